@@ -1,0 +1,34 @@
+# The README's commands. Each target first installs the Debian packages the build needs.
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps build test run bench asan-test fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >&2
+	@cmake --build --preset release >&2
+
+# Build output goes to standard error so that `printf '100/15\n' | make run` prints answers only.
+run: build
+	@./build/bin/korvel
+
+test: build
+	@ctest --preset release
+
+bench: build
+	@scripts/run-benchmarks build/bin
+
+asan-test: deps
+	@cmake --preset asan
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+fuzz: deps
+	@cmake --preset fuzz
+	@cmake --build --preset fuzz
+	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-debug build-asan build-fuzz
