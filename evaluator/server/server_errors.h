@@ -1,0 +1,27 @@
+// How Korvel's failures reach automation clients: each kind has a fixed code (zentrix::code)
+// and its French description. A sink of EvalError that fails stops the evaluation the way a
+// throwing sink of the C++ API does, carrying its own code and description out.
+#pragma once
+
+#include "automation/status.h"
+#include "korvel/error.h"
+
+namespace zentrix::server {
+
+automation::Code codeOf(korvel::ErrorKind kind) noexcept;
+automation::Status statusOf(korvel::ErrorKind kind);
+
+// Thrown from Korvel's event handler when an automation sink failed.
+class SinkFailure {
+public:
+  explicit SinkFailure(automation::Status status) : status_(std::move(status)) {}
+  const automation::Status& status() const noexcept { return status_; }
+
+private:
+  automation::Status status_;
+};
+
+// Inside a catch block: the Status of the exception in flight.
+automation::Status currentFailure() noexcept;
+
+}  // namespace zentrix::server

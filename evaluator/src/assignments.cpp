@@ -1,0 +1,165 @@
+// Assignments and definitions, and the two substitution stages: calls of user functions become
+// their bodies in parentheses, variables become the regional number texts of their values.
+#include "expression_impl.h"
+#include "korvel/number_text.h"
+#include "text.h"
+
+namespace korvel::detail {
+
+namespace {
+
+// The positions of the first "=" and the first "(" that the tests read, in 16 bits.
+struct Marks {
+  std::int16_t equals;
+  std::int16_t paren;
+};
+
+Marks marksOf(const std::string& text) {
+  return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))};
+}
+
+}  // namespace
+
+bool ExpressionImpl::EstAffectation(const std::string& text) {
+  const Marks m = marksOf(text);
+  return m.equals > 0 && (m.paren == 0 || m.equals < m.paren);
+}
+
+bool ExpressionImpl::EstDefinition(const std::string& text) {
+  const Marks m = marksOf(text);
+  return m.paren > 0 && m.paren < m.equals;
+}
+
+// The right side is evaluated on a copy; the stored text is only read. An empty name is refused
+// before anything is evaluated or stored.
+double ExpressionImpl::Affecter(const std::string& text) {
+  const std::int16_t equals = narrow16(positionOf(text, '='));
+  std::string name = trimCopy(leftOf(text, equals - 1));
+  if (name.empty()) throw Error(ErrorKind::InvalidArgument);
+  std::string right = trimCopy(midOf(text, narrow16(std::int64_t{equals} + 1)));
+  const double value = Eval(right);
+  if (const auto record = memoires.Item(name)) {
+    record->setValeur(value);
+  } else {
+    memoires.Add(name, value);
+    ++storeVersion_;
+  }
+  return value;
+}
+
+double ExpressionImpl::DefinirFonction(const std::string& text) {
+  const std::int32_t paren = narrow32(positionOf(text, '('));
+  const std::int32_t equals = narrow32(positionOf(text, '='));
+  const std::string nom = trimCopy(leftOf(text, std::int64_t{paren} - 1));
+  if (nom.empty()) throw Error(ErrorKind::InvalidArgument);
+  const std::string param = trimCopy(midOf(text, paren, std::int64_t{equals} - paren));
+  const std::string implementation = trimCopy(midOf(text, std::int64_t{equals} + 1));
+  fonctions.Add(nom, param, implementation);
+  ++storeVersion_;
+  return 0;
+}
+
+// Passes over the function store until one expands nothing; each function expands the first
+// occurrence of its name per pass.
+void ExpressionImpl::TraiterFonction(std::string& working) {
+  if (fonctions.records().empty()) return;
+  guarded("TraiterFonction", working, [&] {
+    const std::int64_t budget = passBudget(working.size());
+    std::int64_t expansions = 0;
+    std::vector<CoupleParametre> pairs;
+    for (bool expanded = true; expanded;) {
+      expanded = false;
+      for (const auto& fonction : fonctions.records()) {
+        const std::int32_t at = narrow32(positionOf(working, fonction->nom()));
+        if (at == 0) continue;
+        if (++expansions > budget) throw Error(ErrorKind::Overflow);
+        std::int32_t open = narrow32(std::int64_t{at} + static_cast<std::int64_t>(fonction->nom().size()));
+        std::int32_t close = 0;
+        BorneParenthese(working, open, close);
+        if (open == 0 || close <= open) throw Error(ErrorKind::InvalidArgument);
+        std::string arguments = trimCopy(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1));
+        const std::string& param = fonction->param();
+        std::string parameters = trimCopy(midOf(param, 2, static_cast<std::int64_t>(param.size()) - 2));
+        const std::int16_t count = ApparierParametres(pairs, parameters, arguments);
+        std::string body = fonction->implementation();
+        for (std::int16_t index = 0; index < count; index = narrow16(std::int64_t{index} + 1)) {
+          CoupleParametre& pair = pairs[static_cast<std::size_t>(index)];
+          // A parameter that occurs in the value written in its place (1, E, a comma) would be
+          // replaced for ever.
+          const std::int64_t replacements = passBudget(body.size());
+          for (std::int64_t done = 0;; ++done) {
+            const std::int64_t k = positionOf(body, pair.parametre);
+            if (k == 0) break;
+            if (done >= replacements) throw Error(ErrorKind::Overflow);
+            const double value = Eval(pair.argument);
+            replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1, regionalNumberText(value));
+            chargeWork(body.size());
+            if (body.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+          }
+        }
+        body.insert(body.begin(), '(');
+        body.push_back(')');
+        // The call's bounds are applied to the text as it stands now: a sink may have rewritten it.
+        replaceRange(working, at, close, body);
+        chargeWork(working.size());
+        if (working.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+        expanded = true;
+      }
+    }
+  });
+}
+
+// Parameters are separated by blanks, and so are arguments; the last parameter takes all the
+// argument text that is left.
+std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params,
+                                                 std::string& args) {
+  std::int16_t count = 0;
+  std::int16_t index = 0;
+  while (!params.empty()) {
+    pairs.resize(static_cast<std::size_t>(index) + 1);
+    count = narrow16(std::int64_t{count} + 1);
+    const std::int16_t bp = narrow16(positionOf(params, kBlank));
+    const std::int16_t ba = narrow16(positionOf(args, kBlank));
+    CoupleParametre& pair = pairs[static_cast<std::size_t>(index)];
+    if (bp > 0) {
+      if (ba == 0) throw Error(ErrorKind::InvalidArgument);
+      pair.argument.assign(leftOf(args, ba - 1));
+      pair.parametre.assign(leftOf(params, bp - 1));
+      index = narrow16(std::int64_t{index} + 1);
+      params = trimCopy(midOf(params, bp));
+      args = trimCopy(midOf(args, ba));
+    } else {
+      pair.parametre = params;
+      pair.argument = args;
+      params.clear();
+    }
+  }
+  return count;
+}
+
+// Passes over the variable store until one replaces nothing; each variable replaces the first
+// occurrence of its name per pass.
+void ExpressionImpl::TraiterVariable(std::string& working) {
+  if (memoires.records().empty()) return;
+  guarded("TraiterVariable", working, [&] {
+    const std::int64_t budget = passBudget(working.size());
+    std::int64_t replacements = 0;
+    for (bool replaced = true; replaced;) {
+      replaced = false;
+      for (const auto& memoire : memoires.records()) {
+        const std::string& name = memoire->Variable();
+        const std::int16_t length = narrow16(static_cast<std::int64_t>(name.size()));
+        const std::int16_t at = narrow16(positionOf(working, name));
+        if (at == 0) continue;
+        if (++replacements > budget) throw Error(ErrorKind::Overflow);
+        const std::int16_t after = narrow16(std::int64_t{at} + length);
+        replaceRange(working, at, std::int64_t{after} - 1, regionalNumberText(memoire->Valeur()));
+        chargeWork(working.size());
+        if (working.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+        replaced = true;
+      }
+    }
+  });
+}
+
+}  // namespace korvel::detail

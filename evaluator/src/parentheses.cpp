@@ -1,0 +1,90 @@
+// Grouping: parenthesised groups become the number texts of their values, and a "-" that
+// follows another "-" is resolved.
+#include "expression_impl.h"
+#include "korvel/number_text.h"
+#include "text.h"
+
+namespace korvel::detail {
+
+// Each pass replaces the leftmost outermost group by its value; the pieces around it are
+// trimmed and joined as they stand, so 2(3) becomes 23.
+void ExpressionImpl::traiterParenthese(std::string& working) {
+  guarded("traiterParenthese", working, [&] {
+    // Only a sink that keeps writing groups into the text can outrun this budget.
+    const std::int64_t budget = passBudget(working.size());
+    for (std::int64_t pass = 1; working.find('(') != std::string::npos; ++pass) {
+      if (pass > budget) throw Error(ErrorKind::Overflow);
+      std::int32_t open = 1;
+      std::int32_t close = 0;
+      BorneParenthese(working, open, close);
+      std::string content(midOf(working, open + 1, std::int64_t{close} - open - 1));
+      const double value = Eval(content);
+      // The bounds are applied to the text as it stands now: a sink may have rewritten it.
+      working = concat(trimmed(leftOf(working, open - 1)), trimmed(numberText(value)),
+                       trimmed(midOf(working, std::int64_t{close} + 1)));
+    }
+  });
+}
+
+// The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group
+// is not closed). The next "(" and ")" are remembered until the scan passes them, so the text
+// is read once however deep the nesting.
+void ExpressionImpl::BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close) {
+  guarded("BorneParenthese", text, [&] {
+    const std::int64_t first = positionOf(text, '(', open);
+    std::int64_t depth = 1;
+    std::int64_t next = first > 0 ? first + 1 : 1;
+    std::int64_t nextOpen = -1;
+    std::int64_t nextClose = -1;
+    while (depth > 0) {
+      if (nextClose < next) nextClose = positionOf(text, ')', next);
+      if (nextClose == 0) {
+        open = narrow32(first);
+        close = 0;
+        return;
+      }
+      if (nextOpen != 0 && nextOpen < next) nextOpen = positionOf(text, '(', next);
+      if (nextOpen > 0 && nextOpen < nextClose) {
+        ++depth;
+        next = nextOpen + 1;
+      } else {
+        --depth;
+        next = nextClose + 1;
+      }
+    }
+    open = narrow32(first);
+    close = narrow32(next - 1);
+  });
+}
+
+// Pairs of minus signs are resolved from the left; after a join the search resumes at the seam,
+// so a run of signs is taken pair by pair.
+void ExpressionImpl::TraiterMoinsUnaire(std::string& working) {
+  const bool done = guarded("TraiterMoinsUnaire", working, [&] {
+    std::int64_t p = positionOf(working, '-');
+    while (p > 0) {
+      const std::string_view head = trimmed(leftOf(working, p - 1));
+      if (!head.empty() && head.back() == '-') {
+        std::string left(head);
+        std::string right = trimCopy(midOf(working, p + 1));
+        working = Joindre(left, right);
+        p = positionOf(working, '-', static_cast<std::int64_t>(left.size()) + 1);
+      } else {
+        p = positionOf(working, '-', p + 1);
+      }
+    }
+  });
+  if (!done) working.assign(1, '0');
+}
+
+// The left text loses its final "-"; a "+" stands between the two only where both sides are
+// operands.
+std::string ExpressionImpl::Joindre(std::string& left, std::string& right) {
+  left = trimCopy(leftOf(left, static_cast<std::int64_t>(left.size()) - 1));
+  const std::string_view lastOfLeft = left.empty() ? std::string_view{} : std::string_view(left).substr(left.size() - 1);
+  const std::string_view firstOfRight = std::string_view(right).substr(0, 1);
+  if (left.empty() || ContientOperateur(lastOfLeft) || ContientOperateur(firstOfRight)) return left + right;
+  return concat(left, "+", right);
+}
+
+}  // namespace korvel::detail

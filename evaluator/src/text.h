@@ -1,0 +1,102 @@
+// Text primitives of the evaluator: 1-based positions, blank-only trimming, and extractions that
+// clamp to the text (a text rewritten by a sink under a stage's feet is read, never overrun).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "korvel/error.h"
+
+namespace korvel::detail {
+
+constexpr char kBlank = ' ';
+
+inline bool isOperatorSign(char c) noexcept {
+  return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+}
+
+inline bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+inline std::string_view trimmed(std::string_view text) noexcept {
+  const auto first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlank);
+  return text.substr(first, last - first + 1);
+}
+
+inline void trimInPlace(std::string& text) {
+  const auto last = text.find_last_not_of(kBlank);
+  if (last == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(kBlank));
+}
+
+inline std::string trimCopy(std::string_view text) { return std::string(trimmed(text)); }
+
+// The first `count` characters; a negative count is an invalid argument.
+inline std::string_view leftOf(std::string_view text, std::int64_t count) {
+  if (count < 0) throw Error(ErrorKind::InvalidArgument);
+  return text.substr(0, static_cast<std::size_t>(count) < text.size() ? static_cast<std::size_t>(count) : text.size());
+}
+
+// From the 1-based position `start` to the end; empty when `start` lies beyond the text.
+inline std::string_view midOf(std::string_view text, std::int64_t start) {
+  if (start < 1) throw Error(ErrorKind::InvalidArgument);
+  const auto from = static_cast<std::size_t>(start - 1);
+  return from >= text.size() ? std::string_view{} : text.substr(from);
+}
+
+// `count` characters from the 1-based position `start`; a negative count is an invalid argument.
+inline std::string_view midOf(std::string_view text, std::int64_t start, std::int64_t count) {
+  if (count < 0) throw Error(ErrorKind::InvalidArgument);
+  const auto rest = midOf(text, start);
+  return rest.substr(0, static_cast<std::size_t>(count) < rest.size() ? static_cast<std::size_t>(count) : rest.size());
+}
+
+// 1-based position of the first occurrence of `what` at or after `start`; 0 when absent or when
+// `start` lies beyond the text. An empty `what` is found at `start`.
+inline std::int64_t positionOf(std::string_view text, std::string_view what, std::int64_t start = 1) {
+  if (start < 1) throw Error(ErrorKind::InvalidArgument);
+  if (static_cast<std::uint64_t>(start) > text.size()) return 0;
+  const auto found = text.find(what, static_cast<std::size_t>(start - 1));
+  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
+}
+
+inline std::int64_t positionOf(std::string_view text, char what, std::int64_t start = 1) {
+  return positionOf(text, std::string_view(&what, 1), start);
+}
+
+// The routines that count in 16-bit signed integers fail with an overflow beyond 32,767.
+inline std::int16_t narrow16(std::int64_t value) {
+  if (value > INT16_MAX || value < INT16_MIN) throw Error(ErrorKind::Overflow);
+  return static_cast<std::int16_t>(value);
+}
+
+// Positions and bounds held in 32-bit signed integers.
+inline std::int32_t narrow32(std::int64_t value) {
+  if (value > INT32_MAX || value < INT32_MIN) throw Error(ErrorKind::Overflow);
+  return static_cast<std::int32_t>(value);
+}
+
+// Replaces the characters from the 1-based position `first` through `last` in place: the same
+// text as the part before `first`, then `with`, then the part after `last`, each clamped.
+inline void replaceRange(std::string& text, std::int64_t first, std::int64_t last, std::string_view with) {
+  const auto size = static_cast<std::int64_t>(text.size());
+  const std::int64_t from = std::min(std::max<std::int64_t>(first - 1, 0), size);
+  const std::int64_t to = std::max(from, std::min(last, size));
+  text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), with);
+}
+
+inline std::string concat(std::string_view a, std::string_view b, std::string_view c) {
+  std::string out;
+  out.reserve(a.size() + b.size() + c.size());
+  out.append(a).append(b).append(c);
+  return out;
+}
+
+}  // namespace korvel::detail

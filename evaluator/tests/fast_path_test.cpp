@@ -1,0 +1,123 @@
+// The fast paths against the plain stages (KORVEL_PLAIN_PATH=1): the same values to the bit,
+// the same stored texts, the same reports in the same order, the same errors.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "evaluation.h"
+#include "expression_impl.h"
+
+namespace korvel::testing {
+namespace {
+
+struct Paths {
+  std::unique_ptr<Evaluation> plain;
+  std::unique_ptr<Evaluation> fast;
+};
+
+// Without a sink a report has no effect, so the fast path keeps its own values after a
+// failure; with one it hands the text back to the stage. Both ways are compared.
+Paths makePaths(bool record) {
+  setenv("KORVEL_PLAIN_PATH", "1", 1);
+  auto plain = std::make_unique<Evaluation>(record);
+  unsetenv("KORVEL_PLAIN_PATH");
+  return {std::move(plain), std::make_unique<Evaluation>(record)};
+}
+
+void expectSamePaths(const std::vector<std::string>& texts, const std::string& origin) {
+  for (const bool record : {true, false}) {
+    Paths paths = makePaths(record);
+    for (const auto& text : texts) {
+      const Outcome a = paths.plain->run(text);
+      const Outcome b = paths.fast->run(text);
+      ASSERT_EQ(a.value.has_value(), b.value.has_value()) << origin << ": " << text;
+      if (a.value) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*a.value), std::bit_cast<std::uint64_t>(*b.value))
+            << origin << ": " << text << " gives " << *a.value << " and " << *b.value;
+      }
+      ASSERT_EQ(a.error, b.error) << origin << ": " << text;
+      ASSERT_EQ(a.stored, b.stored) << origin << ": " << text;
+      ASSERT_EQ(a.reports, b.reports) << origin << ": " << text;
+    }
+  }
+}
+
+TEST(FastPath, SwitchIsReadOnceWhenTheObjectIsCreated) {
+  setenv("KORVEL_PLAIN_PATH", "1", 1);
+  detail::ExpressionImpl plain;
+  unsetenv("KORVEL_PLAIN_PATH");
+  detail::ExpressionImpl fast;
+  EXPECT_TRUE(plain.plainPath());
+  EXPECT_FALSE(fast.plainPath());
+  setenv("KORVEL_PLAIN_PATH", "0", 1);
+  EXPECT_FALSE(detail::ExpressionImpl().plainPath());
+  unsetenv("KORVEL_PLAIN_PATH");
+}
+
+// Texts where the classification of a sign depends on what stands around it.
+TEST(FastPath, SignsAtTheEdgesOfTheLevels) {
+  expectSamePaths({"sin(0)-2^2", "sin(0) -2", "sin(0)+-3", "+-3", "-+3", "2*+-3", "2-+3", "8-3*-2", "1-2*-3-4",
+                   "1E+2+1", "1E+", "E+2", "1,5E-07*2", "2 - - 3", "1e-2-1e+2", " 5 + 3 ", "2^-2^-2", "5-- ",
+                   "-5-", "-1E400-1", "1/0-1/0*0^-1", "0/0", "1E308*10-1E308*10", "2*1E400+-0", "1,5,5+1",
+                   "sqr(4)-1E+2*-3+", "+", "-", "--+", "*", "1+2*3^4/5-6", "x=3", "x+x*x-x^x", "f(a)=a-1",
+                   "f(2)*-f(3)"},
+                  "edges");
+}
+
+std::string randomText(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "1",   "2",   "0",   "10",   "3,5",  "0.25", ",5",  "7,",  "1E+20", "2e-3", "1E400", "1E-400", "E",
+      "+",   "-",   "*",   "/",    "^",    "+",    "-",   " ",   "(",     ")",    "(",     ")",      "sin(",
+      "cos(", "sqr(", "log(", "exp(", "x",   "y",    "f(",  "g(",  "--",    "*-",   "/+",    "9",      "5"};
+  std::string text;
+  const int count = 1 + static_cast<int>(random() % 14);
+  for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+  switch (random() % 8) {
+    case 0: return (random() % 2 ? "x = " : "y=") + text;
+    case 1: return (random() % 2 ? "f(a) = " : "g(a b)=") + text;
+    default: return text;
+  }
+}
+
+TEST(FastPath, GeneratedTexts) {
+  std::mt19937 random(20261222);
+  for (int sequence = 0; sequence < 400; ++sequence) {
+    std::vector<std::string> texts = {"x = 2", "y = -1,5"};
+    for (int i = 0; i < 25; ++i) texts.push_back(randomText(random));
+    expectSamePaths(texts, "sequence " + std::to_string(sequence));
+  }
+}
+
+TEST(FastPath, LongChains) {
+  std::mt19937 random(5);
+  const char signs[] = "+-*/^";
+  for (int round = 0; round < 20; ++round) {
+    std::string text = "1";
+    for (int i = 0; i < 3000; ++i) {
+      text += signs[random() % 5];
+      if (random() % 4 == 0) text += random() % 2 ? "-" : "+";
+      text += std::to_string(random() % 3);
+      if (random() % 7 == 0) text += "E+1";
+    }
+    expectSamePaths({text}, "chain " + std::to_string(round));
+  }
+}
+
+// Every seed file of the fuzz corpus: a sequence of texts, one per line.
+TEST(FastPath, FuzzCorpus) {
+  const std::filesystem::path corpus = KORVEL_FUZZ_CORPUS;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << corpus << " is absent";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(in, line);) texts.push_back(line);
+    expectSamePaths(texts, entry.path().filename().string());
+  }
+}
+
+}  // namespace
+}  // namespace korvel::testing

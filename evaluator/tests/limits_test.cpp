@@ -1,0 +1,127 @@
+// Nesting depth, long chains and large texts: every input ends, and ends in time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "evaluation.h"
+#include "expression_impl.h"
+
+namespace korvel::testing {
+namespace {
+
+using detail::kMaxNesting;
+
+std::string nested(int levels, const std::string& core = "1") {
+  return std::string(static_cast<std::size_t>(levels), '(') + core + std::string(static_cast<std::size_t>(levels), ')');
+}
+
+std::string chain(int terms, const std::string& term, const std::string& sign) {
+  std::string out = term;
+  for (int i = 1; i < terms; ++i) out += sign + term;
+  return out;
+}
+
+// The top-level Eval is the first level; the sides of 2*3 are one deeper than its group.
+TEST(Nesting, GroupsUpToTheLimitEvaluate) {
+  Evaluation e;
+  const Outcome out = e.run(nested(kMaxNesting - 2, "2*3"));
+  EXPECT_EQ(out.value, 6);
+  EXPECT_TRUE(out.reports.empty());
+}
+
+// The Eval that would go deeper reports exhausted memory with its own working text, returns 0.
+TEST(Nesting, TheEvalBeyondTheLimitReportsAndReturnsZero) {
+  Evaluation e;
+  const Outcome out = e.run(nested(kMaxNesting, "2*3") + "+1");
+  EXPECT_EQ(out.value, 1);
+  EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", ErrorKind::OutOfMemory, "2*3")});
+}
+
+TEST(Nesting, CallsCountLikeGroups) {
+  Evaluation e;
+  std::string text = "1";
+  for (int i = 0; i < kMaxNesting + 5; ++i) text = "sin(" + text + ")";
+  const Outcome out = e.run(text);
+  ASSERT_FALSE(out.reports.empty());
+  EXPECT_EQ(out.reports[0].FonctionName, "Eval");
+  EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::OutOfMemory));
+
+  e.run("f(x) = x+1");
+  text = "0";
+  for (int i = 0; i < kMaxNesting + 5; ++i) text = "f(" + text + ")";
+  EXPECT_TRUE(e.run(text).value);
+}
+
+TEST(Nesting, HundredThousandNestedParenthesesEndQuickly) {
+  Evaluation e;
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome out = e.run(nested(100000));
+  EXPECT_EQ(out.value, 0);
+  ASSERT_EQ(out.reports.size(), 1u);
+  EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::OutOfMemory));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(e.run(std::string(100000, '(') + "1").value, 0);
+  EXPECT_EQ(e.run("1" + std::string(100000, ')')).value, 0);
+}
+
+// Splits along a chain do not nest: long chains of any mix of signs give their values with
+// the reports the recursion would give, in the same order.
+TEST(Chains, SixteenThousandTermsAtOneLevel) {
+  Evaluation e;
+  EXPECT_EQ(e.value(chain(16000, "1", "+")), 16000);
+  EXPECT_EQ(e.value(chain(16000, "1", "-")), -15998);
+  EXPECT_EQ(e.value(chain(16000, "2", "*")), 0);   // 2^16000 overflows on the way
+  EXPECT_EQ(e.value(chain(16000, "1", "*")), 1);
+  EXPECT_EQ(e.value(chain(16000, "1", "/")), 1);
+  EXPECT_EQ(e.value(chain(16000, "1", "^")), 1);
+  EXPECT_EQ(e.value(chain(6000, "2*-1", "-")), 11996);  // -2 - -2 - ... - -2
+  Outcome out = e.run(chain(8000, "1/0", "+"));
+  EXPECT_EQ(out.value, 0);
+  ASSERT_EQ(out.reports.size(), 8000u);
+  EXPECT_EQ(out.reports.front(), report("traiterOpBinaire", ErrorKind::DivisionByZero, "1/0"));
+  out = e.run(chain(16000, "1", "+") + "+(");
+  EXPECT_EQ(out.value, 16000);
+}
+
+// A right side with a leading "+" splits again at it, so a run of signs does nest.
+TEST(Chains, RunOfLeadingPlusSignsNests) {
+  Evaluation e;
+  const Outcome out = e.run("2*" + std::string(5000, '+') + "3");
+  EXPECT_EQ(out.value, 0);
+  ASSERT_FALSE(out.reports.empty());
+  EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::OutOfMemory));
+}
+
+// Texts of 64 KiB built from the evaluator's own characters end within the time allowed.
+TEST(Limits, LargeTextsEndInTime) {
+  const std::string pieces[] = {"1", "+", "-", "*", "/", "^", "(", ")", " ", "sin(", "x", "f(", "E", ",", ".",
+                                "--", "1E+5", "a", "=", "cos"};
+  std::mt19937 random(7);
+  Evaluation e;
+  e.run("x = 2");
+  e.run("f(a) = a*x+a");
+  std::vector<std::string> texts = {
+      std::string(65536, '-'),
+      chain(16384, "x", "+"),
+      chain(13107, "f(1)", "+"),
+      chain(16384, "sin", "("),
+      std::string(32768, '(') + std::string(32768, ')'),
+      chain(16384, "2", "*-"),
+      chain(13000, "(1)", "*"),
+  };
+  for (int t = 0; t < 6; ++t) {
+    std::string text;
+    while (text.size() < 65536) text += pieces[random() % std::size(pieces)];
+    texts.push_back(text);
+  }
+  for (const auto& text : texts) {
+    const auto start = std::chrono::steady_clock::now();
+    e.run(text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10)) << text.substr(0, 40);
+  }
+}
+
+}  // namespace
+}  // namespace korvel::testing

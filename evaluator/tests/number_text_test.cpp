@@ -1,0 +1,107 @@
+// The two text forms of values and the numeric reading that reads them back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "korvel/error.h"
+#include "korvel/number_text.h"
+#include "numeric_reading.h"
+
+namespace korvel {
+namespace {
+
+struct FormCase {
+  double value;
+  const char* number;
+  const char* regional;
+};
+
+TEST(NumberText, FifteenDigitsPlainBetweenExponentsMinus4And14) {
+  const FormCase cases[] = {
+      {3, " 3", "3"},
+      {-2.5, "-2.5", "-2,5"},
+      {0.5, " 0.5", "0,5"},
+      {-0.5, "-0.5", "-0,5"},
+      {0, " 0", "0"},
+      {-0.0, " 0", "0"},  // negative zero is written as zero
+      {1e20, " 1E+20", "1E+20"},
+      {-1.5e-7, "-1.5E-07", "-1,5E-07"},
+      {1.5e-7, " 1.5E-07", "1,5E-07"},
+      {1.0 / 3, " 0.333333333333333", "0,333333333333333"},
+      {100.0 / 15, " 6.66666666666667", "6,66666666666667"},
+      {0.0001, " 0.0001", "0,0001"},
+      {0.00012345, " 0.00012345", "0,00012345"},
+      {0.00001, " 1E-05", "1E-05"},
+      {123456789012345, " 123456789012345", "123456789012345"},
+      {1e15, " 1E+15", "1E+15"},
+      {999999999999999.4, " 999999999999999", "999999999999999"},
+      {999999999999999.9, " 1E+15", "1E+15"},  // the exponent is that of the rounded value
+      {1234567890123456789.0, " 1.23456789012346E+18", "1,23456789012346E+18"},
+      {1e100, " 1E+100", "1E+100"},
+      {-1.7976931348623157e308, "-1.79769313486232E+308", "-1,79769313486232E+308"},
+      {5e-324, " 4.94065645841247E-324", "4,94065645841247E-324"},
+      {100, " 100", "100"},
+      {12.5, " 12.5", "12,5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(numberText(c.value), c.number) << c.value;
+    EXPECT_EQ(regionalNumberText(c.value), c.regional) << c.value;
+  }
+}
+
+TEST(NumberText, NonFiniteValuesOverflow) {
+  EXPECT_THROW(numberText(std::numeric_limits<double>::infinity()), Error);
+  EXPECT_THROW(regionalNumberText(std::nan("")), Error);
+}
+
+TEST(NumericReading, AcceptsExactlyTheNumericForms) {
+  for (const char* text : {"5", "5,25", ",5", "5,", "+5", "-5", " 5 ", "1E5", "1e+5", "1E-05", "-,5e3", "007"}) {
+    EXPECT_TRUE(detail::isNumeric(text)) << text;
+  }
+  for (const char* text : {"", " ", ",", "+", "5.0", "1E", "E5", "1E+", "5,5,5", "--5", "+-5", "1 000", "0x10",
+                           "1D5", "(5)", "5-", "- 5", "\t5", "inf", "nan", "1,5E2,1"}) {
+    EXPECT_FALSE(detail::isNumeric(text)) << text;
+  }
+}
+
+TEST(NumericReading, ValueIsTheNearestDouble) {
+  EXPECT_EQ(detail::numericValue("0,1"), 0.1);
+  EXPECT_EQ(detail::numericValue(",5"), 0.5);
+  EXPECT_EQ(detail::numericValue("5,"), 5);
+  EXPECT_EQ(detail::numericValue("+7"), 7);
+  EXPECT_EQ(detail::numericValue("1,5E-07"), 1.5e-7);
+  EXPECT_EQ(detail::numericValue("1E-400"), 0);
+  EXPECT_TRUE(std::signbit(detail::numericValue("-1E-400")));
+  EXPECT_EQ(detail::numericValue("0E99999999999999999999"), 0);
+  EXPECT_EQ(detail::numericValue("1" + std::string(400, '0') + "E-400"), 1);
+  EXPECT_EQ(detail::numericValue("1,7976931348623157E308"), std::numeric_limits<double>::max());
+  EXPECT_THROW(detail::numericValue("1E400"), Error);
+  EXPECT_THROW(detail::numericValue("-1E99999999999999999999"), Error);
+  EXPECT_THROW(detail::numericValue("1" + std::string(400, '0')), Error);
+}
+
+// A number text, once its point is a comma, reads back as its value rounded to 15 digits; a
+// regional number text reads back the same way.
+TEST(NumericReading, RoundTripOfBothForms) {
+  std::mt19937_64 random(20261222);
+  std::uniform_int_distribution<int> exponent(-330, 308);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, exponent(random));
+    if (!std::isfinite(value)) continue;
+    std::string number = numberText(value);
+    for (char& c : number) {
+      if (c == '.') c = ',';
+    }
+    const std::string regional = regionalNumberText(value);
+    ASSERT_TRUE(detail::isNumeric(number)) << number;
+    const double back = detail::numericValue(number);
+    EXPECT_EQ(back, detail::numericValue(regional)) << regional;
+    EXPECT_EQ(regionalNumberText(back), regional) << regional;  // rounding again changes nothing
+  }
+}
+
+}  // namespace
+}  // namespace korvel

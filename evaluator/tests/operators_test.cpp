@@ -1,0 +1,175 @@
+// Built-in functions, operator ranks, the sign tests and the 16-bit position search.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "evaluation.h"
+
+namespace korvel::testing {
+namespace {
+
+constexpr auto kInvalid = ErrorKind::InvalidArgument;
+constexpr auto kOverflow = ErrorKind::Overflow;
+constexpr auto kZero = ErrorKind::DivisionByZero;
+
+struct ValueCase {
+  const char* text;
+  double value;
+};
+
+void expectValuesWithoutReports(const std::vector<ValueCase>& cases) {
+  for (const auto& c : cases) {
+    Evaluation e;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_TRUE(out.reports.empty()) << c.text << ": " << (out.reports.empty() ? Report{} : out.reports[0]);
+  }
+}
+
+// "+" binds weakest, "^" tightest; chains of one sign group from the left.
+TEST(traiterOpBinaire, RanksAndChains) {
+  expectValuesWithoutReports({
+      {"8-3-2", 3},
+      {"8/4/2", 1},
+      {"2^3^2", 64},
+      {"2+3*4", 14},
+      {"6/2*3", 9},
+      {"7-2+1", 6},
+      {"2*-3", -6},
+      {"6/-2", -3},
+      {"2^-1", 0.5},
+      {"-2^2", 4},     // a leading sign belongs to the number under the power
+      {"2^", 1},       // an empty side counts 0
+      {"1 - 2", -1},
+      {" -3*2", -6},
+  });
+}
+
+// At ranks 1 and 2 the split takes the last sign that is not the sign of a number; a "+" at the
+// start splits with an empty left side.
+TEST(traiterOpBinaire, SignsOfNumbersAreNotSplit) {
+  expectValuesWithoutReports({
+      {"8-3*-2", 14},
+      {"2*+3", 6},
+      {"1-2*-3-4", 3},
+      {"2-+3", -1},
+      {"2*+-3", -6},
+      {"+-3", -3},
+      {"-+3", 0},      // a "-" before a "+" is not resolved
+      {"2*-3-1", -7},
+      {"2^-2*-4", -1},
+  });
+}
+
+// The sign of an exponent is part of its number.
+TEST(traiterOpBinaire, ExponentSignsAreNotSplit) {
+  expectValuesWithoutReports({
+      {"(10^20)*2", 2e20},
+      {"1,5E-07*2", 3e-07},
+      {"1E+2+1", 101},
+      {"1e-2-1", -0.99},
+      {"2-1E+2", -98},
+      {"E+2", 2},        // no digit before the E: an addition, E counts 0
+      {"1E+", 0},        // no digit after the sign: an addition of 1E and nothing
+  });
+}
+
+TEST(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
+  struct Case {
+    const char* text;
+    double value;
+    std::vector<Report> reports;
+  };
+  const Case cases[] = {
+      {"5/0", 0, {report("traiterOpBinaire", kZero, "5/0")}},
+      {"0/0", 0, {report("traiterOpBinaire", kOverflow, "0/0")}},
+      {"0^-1", 0, {report("traiterOpBinaire", kZero, "0^-1")}},
+      {"1+2/0", 1, {report("traiterOpBinaire", kZero, "2/0")}},
+      {"1/0+2/0", 0, {report("traiterOpBinaire", kZero, "2/0"), report("traiterOpBinaire", kZero, "1/0")}},
+      {"-8^0.5", 0, {report("traiterOpBinaire", kInvalid, "-8^0,5")}},
+      {"1E300*1E300", 0, {report("traiterOpBinaire", kOverflow, "1E300*1E300")}},
+      {"1E308*10-1", -1, {report("traiterOpBinaire", kOverflow, "1E308*10")}},
+      {"10^400", 0, {report("traiterOpBinaire", kOverflow, "10^400")}},
+  };
+  for (const auto& c : cases) {
+    Evaluation e;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_EQ(out.reports, c.reports) << c.text;
+  }
+}
+
+// DernierePosition walks from occurrence to occurrence in 16 bits: a sign at 32,768 or later
+// cannot be split, nor a first sign at 32,767 (the walk restarts one past it).
+TEST(DernierePosition, SignBeyondThe16BitRangeOverflows) {
+  const auto plusAt = [](std::size_t position) { return std::string(position - 1, '0') + "+1"; };
+  Evaluation e;
+  Outcome out = e.run(plusAt(32766));
+  EXPECT_EQ(out.value, 1);
+  EXPECT_TRUE(out.reports.empty());
+
+  for (const std::size_t position : {32767, 32768, 40000}) {
+    out = e.run(plusAt(position));
+    EXPECT_EQ(out.value, 0) << position;
+    ASSERT_EQ(out.reports.size(), 1u) << position;
+    EXPECT_EQ(out.reports[0].FonctionName, "traiterOpBinaire");
+    EXPECT_EQ(out.reports[0].errDesc, description(kOverflow));
+  }
+
+  out = e.run("1+" + plusAt(32765));  // a second "+" at 32,767: each step is short
+  EXPECT_EQ(out.value, 2);
+  EXPECT_TRUE(out.reports.empty());
+}
+
+TEST(traiterOpUnaire, BuiltinsInRankOrder) {
+  expectValuesWithoutReports({
+      {"cos(sin(0))", 1},
+      {"sin()", 0},
+      {"sqr(16)", 4},
+      {"log(1)", 0},
+      {"exp(0)", 1},
+      {"atn(0)", 0},
+      {"tan(0)", 0},
+      {"SIN(1)", 0},   // names are case-sensitive; the group stage leaves SIN1
+      {"asin(1)", 0},  // sin inside a word: a followed by a number text
+  });
+}
+
+TEST(traiterOpUnaire, ValuesPassThroughTheNumberText) {
+  Evaluation e;
+  Outcome out = e.run("sin+cos(1)");
+  EXPECT_EQ(out.value, 0.841470984807897);  // 15 digits, not the full double
+  EXPECT_EQ(out.stored, " 0,841470984807897");
+  out = e.run("cos(sin(0))");
+  EXPECT_EQ(out.stored, " 1");
+  out = e.run("asin(1)");
+  EXPECT_EQ(out.stored, "a 0,841470984807897");
+}
+
+TEST(traiterOpUnaire, FailuresSetTheWorkingTextToZero) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* stored;
+    std::vector<Report> reports;
+  };
+  const Case cases[] = {
+      {"cost*2", 0, "0", {report("traiterOpUnaire", kInvalid, "cost*2")}},
+      {"sqr(-4)", 0, "0", {report("traiterOpUnaire", kInvalid, "sqr(-4)")}},
+      {"log(0)", 0, "0", {report("traiterOpUnaire", kInvalid, "log(0)")}},
+      {"exp(710)", 0, "0", {report("traiterOpUnaire", kOverflow, "exp(710)")}},
+      {"sin(0)+log(0)", 0, "0", {report("traiterOpUnaire", kInvalid, " 0+log(0)")}},
+      {"sin(1", 0, "0", {report("traiterOpUnaire", kInvalid, "sin(1")}},
+      {"cos(1/0)", 1, " 1", {report("traiterOpBinaire", kZero, "1/0")}},  // the argument counts 0
+  };
+  for (const auto& c : cases) {
+    Evaluation e;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    EXPECT_EQ(out.reports, c.reports) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace korvel::testing

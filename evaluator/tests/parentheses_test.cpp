@@ -1,0 +1,79 @@
+// Groups and double minus signs.
+#include <gtest/gtest.h>
+
+#include "evaluation.h"
+
+namespace korvel::testing {
+namespace {
+
+struct GroupCase {
+  const char* text;
+  const char* stored;  // after steps 5 and 6 of the top-level Eval
+  double value;
+};
+
+TEST(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
+  const GroupCase cases[] = {
+      {"(1+2)*(3+4)", "3*7", 21},
+      {"((1+2))", "3", 3},               // the inner group is the recursive Eval's business
+      {"(1+(2*3))*(4-1)", "7*3", 21},
+      {"-(1+2)", "-3", -3},
+      {"2*(-3)", "2*-3", -6},            // a "-" after "*" stays; the operator stage reads a sign
+      {"2(3)", "23", 23},                // the pieces are joined as they stand
+      {"2 (3)", "23", 23},
+      {"(2)(3)", "23", 23},
+      {"()", "0", 0},
+      {"1+2)", "1+2)", 1},               // a ")" without "(" is never reached; 2) counts 0
+      {"(0*-1)", "0", 0},                // negative zero is written as zero
+  };
+  for (const auto& c : cases) {
+    Evaluation e;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_TRUE(out.reports.empty()) << c.text;
+  }
+}
+
+TEST(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
+  Evaluation e;
+  Outcome out = e.run("(1+2");
+  EXPECT_EQ(out.value, 2);  // the left side (1 brings a second report and counts 0
+  EXPECT_EQ(out.stored, "(1+2");
+  EXPECT_EQ(out.reports, (std::vector<Report>{report("traiterParenthese", ErrorKind::InvalidArgument, "(1+2"),
+                                              report("traiterParenthese", ErrorKind::InvalidArgument, "(1")}));
+
+  out = e.run("((()");
+  EXPECT_EQ(out.value, 0);
+  EXPECT_EQ(out.reports, std::vector<Report>{report("traiterParenthese", ErrorKind::InvalidArgument, "((()")});
+
+  // Groups replaced before the unclosed one stay replaced.
+  out = e.run("(2)*(3");
+  EXPECT_EQ(out.reports.front(), report("traiterParenthese", ErrorKind::InvalidArgument, "2*(3"));
+}
+
+TEST(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
+  const GroupCase cases[] = {
+      {"5-(-3)", "5+3", 8},
+      {"-(-3)", "3", 3},
+      {"--5", "5", 5},
+      {"2*--5", "2*5", 10},
+      {"3---2", "3-2", 1},
+      {"3----2", "3+2", 5},
+      {"5 - -3", "5+3", 8},
+      {"5--- -3", "5+3", 8},
+      {"--", "", 0},
+      {"5--", "5+", 5},
+      {"5+-3", "5+-3", 2},  // a "-" after "+" is left to the operator stage
+  };
+  for (const auto& c : cases) {
+    Evaluation e;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_TRUE(out.reports.empty()) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace korvel::testing

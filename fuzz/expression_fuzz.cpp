@@ -1,0 +1,131 @@
+// Feeds a sequence of texts to one Expression while sinks chosen by the input rewrite, replace,
+// re-evaluate or disconnect during the reports, and checks what must hold for every input.
+//
+// The input is split into lines. A line that starts with "#" connects one more sink:
+//   #s<text>  assigns <text> to strExpression
+//   #e<text>  sets the Expression property to <text>
+//   #v        calls Evaluer on the same object (a few times per input, never from inside itself)
+//   #d        disconnects itself on its first report
+// Every other line is a text: it becomes the Expression property and Evaluer is called.
+//
+// Checked: Evaluer returns a finite double or throws korvel::Error, nothing else; every report
+// names a stage and carries one of the fixed descriptions; one input ends within kTimeBound.
+// Crashes, leaks and undefined behaviour are the sanitizers' to find.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvel/error.h"
+#include "korvel/expression.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kStageNames[] = {
+    "Eval",        "traiterParenthese", "BorneParenthese", "TraiterMoinsUnaire", "traiterOpUnaire",
+    "traiterOpBinaire", "EstUnaire",     "TraiterVariable", "TraiterFonction",
+};
+
+// Generous against the release build's 10 seconds: this build is instrumented.
+constexpr auto kTimeBound = std::chrono::seconds(20);
+// Bounds on the work the sinks multiply, so that one input stays one input's worth of time.
+constexpr std::size_t kMaxSinks = 8;
+constexpr int kReentryBudget = 4;
+
+[[noreturn]] void violated(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "invariant violated: %s [%.*s]\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+bool isStageName(std::string_view name) {
+  for (const std::string_view stage : kStageNames) {
+    if (name == stage) return true;
+  }
+  return false;
+}
+
+class Run {
+public:
+  Run() : start_(Clock::now()) {
+    expression_.connectEvalError([](std::string& FonctionName, std::string& errDesc, std::string&) {
+      if (!isStageName(FonctionName)) violated("report under an unknown name", FonctionName);
+      if (!korvel::kindFromDescription(errDesc)) violated("report with an unknown description", errDesc);
+    });
+  }
+
+  void line(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '#') {
+      connect(text[1], std::string(text.substr(2)));
+    } else {
+      expression_.setExpression(std::string(text));
+      evaluate();
+    }
+  }
+
+private:
+  void evaluate() {
+    try {
+      const double value = expression_.Evaluer();
+      if (!std::isfinite(value)) violated("Evaluer returned a value that is not finite", expression_.expression());
+    } catch (const korvel::Error& error) {
+      if (korvel::kindFromDescription(error.description()) != error.kind()) {
+        violated("an error whose description is not its kind's", error.description());
+      }
+    } catch (...) {
+      violated("Evaluer threw something other than korvel::Error", expression_.expression());
+    }
+    if (Clock::now() - start_ > kTimeBound) violated("the input took too long", expression_.expression());
+  }
+
+  void connect(char action, std::string argument) {
+    if (connections_.size() >= kMaxSinks) return;
+    const std::size_t index = connections_.size();
+    connections_.push_back(expression_.connectEvalError(
+        [this, action, index, argument = std::move(argument)](std::string&, std::string&,
+                                                               std::string& strExpression) {
+          switch (action) {
+            case 's': strExpression = argument; break;
+            case 'e': expression_.setExpression(argument); break;
+            case 'v':
+              if (!reentered_ && reentries_ < kReentryBudget) {
+                ++reentries_;
+                reentered_ = true;
+                evaluate();
+                reentered_ = false;
+              }
+              break;
+            case 'd': connections_[index].disconnect(); break;
+            default: break;
+          }
+        }));
+  }
+
+  Clock::time_point start_;
+  korvel::Expression expression_;
+  std::vector<korvel::Connection> connections_;  // a sink finds its own by index
+  int reentries_ = 0;
+  bool reentered_ = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  Run run;
+  std::size_t begin = 0;
+  while (begin <= input.size()) {
+    const std::size_t end = std::min(input.find('\n', begin), input.size());
+    run.line(input.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// A fresh registry in a temporary folder for each test (AUTOMATION_REGISTRY points at it), and
+// small helpers to run programs and read files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace automation::testing {
+
+class TempRegistry : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::string& folder() const { return folder_; }
+  const std::string& registry() const { return registry_; }
+  // Registers the server library at `path` in the temporary registry, failing the test if it cannot.
+  void registerServer(const std::string& path);
+  void registerPanelServer() { registerServer(PANEL_SERVER); }
+
+private:
+  std::string folder_;
+  std::string registry_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+// Runs `argv` with the current environment and collects both outputs.
+RunResult run(const std::vector<std::string>& argv, const std::string& input = "");
+
+}  // namespace automation::testing

@@ -1,0 +1,11 @@
+# The korvel command's automation mode: identity with the direct mode, a stand-in server
+# reached through the registry, and the setup failures.
+add_library(automation_fixture_expression MODULE ${CMAKE_CURRENT_LIST_DIR}/automation_fixture_expression.cpp)
+target_link_libraries(automation_fixture_expression PRIVATE automation zentrix_interface)
+
+kt_add_test(korvel_automation_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/automation_command_test.cpp LIBS automation_test_support)
+target_compile_definitions(korvel_automation_test PRIVATE
+  KORVEL_COMMAND="$<TARGET_FILE:korvel_cli>"
+  KORVEL_LIBRARY="$<TARGET_FILE:korvel>"
+  STAND_IN_SERVER="$<TARGET_FILE:automation_fixture_expression>")
+add_dependencies(korvel_automation_test korvel_cli korvel automation_fixture_expression)

@@ -1,0 +1,153 @@
+// The korvel command run as a user runs it: arguments, standard input, what it writes and its
+// exit status.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command_runner.h"
+
+namespace korvel::cli::testing {
+namespace {
+
+const std::string kDuplicateKey = "Cette clé est déjà associée à un élément de cette collection";
+const std::string kTwoReplaced = "\xEF\xBF\xBD\xEF\xBF\xBD";  // U+FFFD twice
+
+struct Case {
+  const char* rule;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+const Case kCases[] = {
+    // One line per text, in the regional number text form.
+    {"regional form", {"100/15"}, "", "6,66666666666667\n", "", 0},
+    {"texts share one Expression", {"x=2+3", "x*2", "g(a b)=a-b", "g(x 1)"}, "",
+     "5\n10\n0\n4\n", "", 0},
+    // A report goes to standard error; the evaluation still gives its value.
+    {"report line", {"(1/0)+1"}, "", "1\n", "traiterOpBinaire: Division par zéro: 1/0\n", 0},
+    {"reports in order, right side first", {"1/0+2/0"}, "", "0\n",
+     "traiterOpBinaire: Division par zéro: 2/0\ntraiterOpBinaire: Division par zéro: 1/0\n", 0},
+    // A failed Evaluer leaves an empty line, names the failure and sets status 1; later texts
+    // are still answered.
+    {"failure", {"f(x)=x*x", "F(y)=y", "f(3)"}, "", "0\n\n9\n",
+     "Evaluer: " + kDuplicateKey + "\n", 1},
+    // -- ends the options, so texts may begin with "-".
+    {"texts after --", {"--", "-2^2", "--5"}, "", "4\n5\n", "", 0},
+    // Standard input: one text per line, a trailing CR dropped, an empty line is the empty text,
+    // a last line without a line break still counts.
+    {"standard input", {}, "100/15\r\nx=3\n\nx+1", "6,66666666666667\n3\n0\n4\n", "", 0},
+    {"- among the texts", {"x=4", "-", "x+1"}, "x*x\n", "4\n16\n5\n", "", 0},
+    // Bytes that are not UTF-8 are evaluated and written as they came.
+    {"invalid UTF-8 passes through", {"1/0\xE9"}, "", "0\n",
+     "traiterOpBinaire: Division par zéro: 1/0\xE9\n", 0},
+    // The prompt answers after the TEXTs, shows reports under the result and skips empty lines.
+    {"prompt", {"-i", "x=2"}, "x*3\n\n1/0\n", "2\n6\n0\n  traiterOpBinaire: Division par zéro: 1/0\n",
+     "", 0},
+    {"--version", {"--version"}, "", "korvel " KORVEL_VERSION "\n", "", 0},
+
+    {"--json: the example line", {"--json", "(1/0)+1"}, "",
+     R"({"text":"(1/0)+1","result":1.0,"display":"1","stored":"0+1","reports":[{"FonctionName":"traiterOpBinaire","errDesc":"Division par zéro","strExpression":"1/0","kind":"division_by_zero"}],"error":null})"
+     "\n",
+     "", 0},
+    {"--json: a failure", {"--json", "f(x)=x", "F(y)=y"}, "",
+     R"({"text":"f(x)=x","result":0.0,"display":"0","stored":"f(x)=x","reports":[],"error":null})"
+     "\n"
+     R"({"text":"F(y)=y","result":null,"display":null,"stored":"F(y)=y","reports":[],"error":{"kind":"duplicate_key","description":")" +
+         kDuplicateKey + R"("}})" "\n",
+     "", 1},
+    // A result that needs all 17 digits reads back to the same double.
+    {"--json: exact double", {"--json", "1/3"}, "",
+     R"({"text":"1/3","result":0.3333333333333333,"display":"0,333333333333333","stored":"1/3","reports":[],"error":null})"
+     "\n",
+     "", 0},
+    {"--json: each invalid byte becomes U+FFFD", {"--json", "1/0\xE9\xFF"}, "",
+     R"({"text":"1/0)" + kTwoReplaced + R"(","result":0.0,"display":"0","stored":"1/0)" +
+         kTwoReplaced +
+         R"(","reports":[{"FonctionName":"traiterOpBinaire","errDesc":"Division par zéro","strExpression":"1/0)" +
+         kTwoReplaced + R"(","kind":"division_by_zero"}],"error":null})" "\n",
+     "", 0},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
+
+// The same answers whether the command links Korvel or drives it by dispatch.
+enum class Mode { Direct, Automation };
+
+// A registry of this test process's own, so that --register touches no user's registry and
+// parallel tests do not share one file.
+class OwnRegistry {
+public:
+  OwnRegistry() {
+    if (!mkdtemp(dir_.data())) throw std::runtime_error("mkdtemp failed");
+    setenv("AUTOMATION_REGISTRY", (dir_ + "/registry").c_str(), 1);
+  }
+  ~OwnRegistry() { std::filesystem::remove_all(dir_); }
+
+private:
+  std::string dir_ = std::filesystem::temp_directory_path() / "korvel_command_test.XXXXXX";
+};
+
+void useOwnRegistry() { static const OwnRegistry registry; }
+
+class KorvelCommand : public ::testing::TestWithParam<std::tuple<Case, Mode>> {};
+
+TEST_P(KorvelCommand, WritesAndExitsAsExpected) {
+  const auto& [c, mode] = GetParam();
+  std::vector<std::string> args = c.args;
+  if (mode == Mode::Automation) {
+    useOwnRegistry();
+    args.insert(args.begin(), {"--automation", "--register"});
+  }
+  const CommandResult result = runCommand(args, c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KorvelCommand,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Mode::Direct, Mode::Automation)),
+                         [](const auto& info) {
+                           std::string name = std::get<1>(info.param) == Mode::Direct ? "direct_" : "automation_";
+                           for (const char c : std::string(std::get<0>(info.param).rule)) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+// A usage error writes nothing on standard output, explains itself and exits with status 2.
+TEST(KorvelCommandUsage, RefusesWhatItCannotUnderstand) {
+  const std::vector<std::vector<std::string>> usages = {
+      {"--5"}, {"--bogus", "1"}, {"--register", "1"}, {"-i", "-"}};
+  for (const auto& args : usages) {
+    const CommandResult result = runCommand(args, "");
+    EXPECT_EQ(result.status, 2) << args.front();
+    EXPECT_EQ(result.out, "") << args.front();
+    EXPECT_NE(result.err, "") << args.front();
+  }
+}
+
+// A pipe's reader gets each answer as soon as its line is read, before the input ends.
+TEST(KorvelCommandStream, AnswersEachLineAsItIsRead) {
+  PipedCommand command({});
+  command.write("1+1\n");
+  EXPECT_EQ(command.read(2, 10000), "2\n");
+  command.write("3*3\n");
+  EXPECT_EQ(command.read(2, 10000), "9\n");
+  command.closeInput();
+  EXPECT_EQ(command.wait(), 0);
+}
+
+}  // namespace
+}  // namespace korvel::cli::testing

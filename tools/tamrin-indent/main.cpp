@@ -1,0 +1,68 @@
+// tamrin-indent: re-indents Visual Basic module files, to standard output, in place, or as a
+// check that writes nothing.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "errors.h"
+#include "exit_status.h"
+#include "file_io.h"
+#include "options.h"
+#include "reindent_module.h"
+
+using namespace tamrin::cli;
+
+namespace {
+
+// Re-indents one input; returns whether it would change. Throws FileError or UsageError.
+bool process(const Options& options, const std::string& file) {
+  const bool standardInput = file == kStandardInput;
+  const std::string name = standardInput ? "<stdin>" : file;
+  const std::string before = standardInput ? readStandardInput() : readModuleFile(file);
+  std::string after;
+  try {
+    after = reindentModule(before, options.lines);
+  } catch (const FileError& error) {
+    throw FileError(name + ": " + error.what());
+  } catch (const UsageError& error) {
+    throw UsageError(name + ": " + error.what());
+  }
+  const bool changes = after != before;
+  if (options.check) {
+    if (changes) std::cerr << name << ": would be re-indented\n";
+  } else if (options.inPlace) {
+    if (changes) replaceFile(file, after);
+  } else {
+    writeAll(stdout, after, "standard output");
+  }
+  return changes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  if (!parsed.options) return parsed.exitStatus;
+  Options& options = *parsed.options;
+  if (options.files.empty()) options.files.emplace_back(kStandardInput);
+
+  bool failed = false;
+  bool changes = false;
+  for (const std::string& file : options.files) {
+    try {
+      changes = process(options, file) || changes;
+    } catch (const UsageError& error) {
+      std::cerr << "tamrin-indent: " << error.what() << "\nRun with --help for more information.\n";
+      return ExitUsage;
+    } catch (const FileError& error) {
+      std::cerr << "tamrin-indent: " << error.what() << '\n';
+      failed = true;
+    }
+  }
+  if (std::fflush(stdout) != 0) {
+    std::cerr << "tamrin-indent: standard output: cannot write\n";
+    failed = true;
+  }
+  if (failed) return ExitFileFailed;
+  return options.check && changes ? ExitWouldChange : ExitSuccess;
+}
