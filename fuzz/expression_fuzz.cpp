@@ -9,8 +9,9 @@
 // Every other line is a text: it becomes the Expression property and Evaluer is called.
 //
 // Checked: Evaluer returns a finite double or throws korvel::Error, nothing else; every report
-// names a stage and carries one of the fixed descriptions; one input ends within kTimeBound.
-// Crashes, leaks and undefined behaviour are the sanitizers' to find.
+// names a stage and carries one of the fixed descriptions; no evaluation takes longer than
+// kEvaluationBound. An input holds any number of texts, so its own time is bounded only by
+// libFuzzer's -timeout. Crashes, leaks and undefined behaviour are the sanitizers' to find.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,13 +35,14 @@ constexpr std::string_view kStageNames[] = {
     "traiterOpBinaire", "EstUnaire",     "TraiterVariable", "TraiterFonction",
 };
 
-// Generous against the release build's 10 seconds: this build is instrumented.
-constexpr auto kTimeBound = std::chrono::seconds(20);
+// The release build's 10 seconds per evaluation, with room for this build's instrumentation.
+constexpr auto kEvaluationBound = std::chrono::seconds(30);
 // Bounds on the work the sinks multiply, so that one input stays one input's worth of time.
 constexpr std::size_t kMaxSinks = 8;
 constexpr int kReentryBudget = 4;
 
 [[noreturn]] void violated(const char* what, std::string_view detail) {
+  detail = detail.substr(0, 200);  // a working text can run to megabytes
   std::fprintf(stderr, "invariant violated: %s [%.*s]\n", what, static_cast<int>(detail.size()),
                detail.data());
   std::abort();
@@ -55,7 +57,7 @@ bool isStageName(std::string_view name) {
 
 class Run {
 public:
-  Run() : start_(Clock::now()) {
+  Run() {
     expression_.connectEvalError([](std::string& FonctionName, std::string& errDesc, std::string&) {
       if (!isStageName(FonctionName)) violated("report under an unknown name", FonctionName);
       if (!korvel::kindFromDescription(errDesc)) violated("report with an unknown description", errDesc);
@@ -73,6 +75,8 @@ public:
 
 private:
   void evaluate() {
+    const auto start = Clock::now();
+    const int evaluationsBefore = evaluations_++;
     try {
       const double value = expression_.Evaluer();
       if (!std::isfinite(value)) violated("Evaluer returned a value that is not finite", expression_.expression());
@@ -83,7 +87,10 @@ private:
     } catch (...) {
       violated("Evaluer threw something other than korvel::Error", expression_.expression());
     }
-    if (Clock::now() - start_ > kTimeBound) violated("the input took too long", expression_.expression());
+    // Evaluations that a sink started ran inside this one; each has its own allowance.
+    if (Clock::now() - start > (evaluations_ - evaluationsBefore) * kEvaluationBound) {
+      violated("an evaluation took too long", expression_.expression());
+    }
   }
 
   void connect(char action, std::string argument) {
@@ -109,9 +116,9 @@ private:
         }));
   }
 
-  Clock::time_point start_;
   korvel::Expression expression_;
   std::vector<korvel::Connection> connections_;  // a sink finds its own by index
+  int evaluations_ = 0;
   int reentries_ = 0;
   bool reentered_ = false;
 };

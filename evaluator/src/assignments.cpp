@@ -1,7 +1,7 @@
 // Assignments and definitions, and the two substitution stages: calls of user functions become
 // their bodies in parentheses, variables become the regional number texts of their values.
 #include "expression_impl.h"
-#include "korvel/number_text.h"
+#include "number_forms.h"
 #include "text.h"
 
 namespace korvel::detail {
@@ -15,7 +15,13 @@ struct Marks {
 };
 
 Marks marksOf(const std::string& text) {
-  return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))};
+  std::int64_t equals = 0;
+  std::int64_t paren = 0;
+  for (std::size_t i = 0; i < text.size() && (equals == 0 || paren == 0); ++i) {
+    if (text[i] == '=' && equals == 0) equals = static_cast<std::int64_t>(i) + 1;
+    if (text[i] == '(' && paren == 0) paren = static_cast<std::int64_t>(i) + 1;
+  }
+  return {narrow16(equals), narrow16(paren)};
 }
 
 }  // namespace
@@ -92,7 +98,9 @@ void ExpressionImpl::TraiterFonction(std::string& working) {
             if (k == 0) break;
             if (done >= replacements) throw Error(ErrorKind::Overflow);
             const double value = Eval(pair.argument);
-            replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1, regionalNumberText(value));
+            NumberBuffer buffer;
+            replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1,
+                         formatNumber(value, NumberForm::Regional, buffer));
             chargeWork(body.size());
             if (body.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
           }
@@ -153,7 +161,8 @@ void ExpressionImpl::TraiterVariable(std::string& working) {
         if (at == 0) continue;
         if (++replacements > budget) throw Error(ErrorKind::Overflow);
         const std::int16_t after = narrow16(std::int64_t{at} + length);
-        replaceRange(working, at, std::int64_t{after} - 1, regionalNumberText(memoire->Valeur()));
+        NumberBuffer buffer;
+        replaceRange(working, at, std::int64_t{after} - 1, formatNumber(memoire->Valeur(), NumberForm::Regional, buffer));
         chargeWork(working.size());
         if (working.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
         replaced = true;

@@ -4,10 +4,11 @@
 // per chain instead of once per level, with the same values and the same reports.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "expression_impl.h"
-#include "numeric_reading.h"
+#include "number_forms.h"
 #include "operator_signs.h"
 #include "text.h"
 
@@ -16,9 +17,9 @@ namespace korvel::detail {
 namespace {
 
 struct Pending {
-  char sign;
   double right;
   std::size_t levelEnd;  // the level's text is s[lead, levelEnd), or the whole of s at level 0
+  char sign;
   bool levelZero;
 };
 
@@ -43,7 +44,7 @@ public:
   }
 
 private:
-  std::array<Pending, 16> inline_{};
+  std::array<Pending, 16> inline_;
   std::vector<Pending> spill_;
   std::size_t size_ = 0;
 };
@@ -77,17 +78,21 @@ std::size_t numericReach(std::string_view s, std::size_t from) {
 }  // namespace
 
 bool ExpressionImpl::stagesIdle(std::string_view text) const {
-  if (text.find_first_of("(.") != std::string_view::npos || ContientFonction(text)) return false;
+  return text.find('.') == std::string_view::npos && substitutionsIdle(text);
+}
+
+bool ExpressionImpl::substitutionsIdle(std::string_view text) const {
+  char previous = 0;
+  for (const char c : text) {
+    if (c == '(' || (c == '-' && previous == '-')) return false;
+    if (c != kBlank) previous = c;
+  }
+  if (ContientFonction(text)) return false;
   for (const auto& fonction : fonctions.records()) {
     if (text.find(fonction->nom()) != std::string_view::npos) return false;
   }
   for (const auto& memoire : memoires.records()) {
     if (text.find(memoire->Variable()) != std::string_view::npos) return false;
-  }
-  char previous = 0;
-  for (const char c : text) {
-    if (c == '-' && previous == '-') return false;
-    if (c != kBlank) previous = c;
   }
   return true;
 }
@@ -147,19 +152,25 @@ bool ExpressionImpl::chargeOrReport(std::string_view text) {
 
 // Eval's steps 8 to 10 on a text that is that Eval's working text, already trimmed.
 double ExpressionImpl::fastSteps(FastText& fast, std::string_view text) {
-  if (isNumeric(text)) {
-    ErrorKind kind;
-    try {
-      return numericValue(text);
-    } catch (const Error& e) {
-      kind = e.kind();
-    }
-    std::string own(text);
-    report("Eval", kind, own);
-    return 0;
-  }
-  if (text.find_first_of(kOperatorSigns) == std::string_view::npos) return 0;
+  if (const auto value = fastNumber(text)) return *value;
+  if (!ContientOperateur(text)) return 0;
   return fastChain(fast, text, nullptr);
+}
+
+// The numeric reading of an Eval's working text; a reading that fails is reported under "Eval",
+// which then counts 0. Empty when the text is not numeric.
+std::optional<double> ExpressionImpl::fastNumber(std::string_view text) {
+  double value = 0;
+  ErrorKind kind;
+  try {
+    if (!readNumeric(text, value)) return std::nullopt;
+    return value;
+  } catch (const Error& e) {
+    kind = e.kind();
+  }
+  std::string own(text);
+  report("Eval", kind, own);
+  return 0.0;
 }
 
 // A left side's Eval, in place in its chain, left to the stages.
@@ -177,11 +188,17 @@ double ExpressionImpl::fastChain(FastText& fast, std::string_view s, std::string
   std::array<std::size_t, 5> occurrence;
   std::array<std::size_t, 5> candidate;
   std::array<std::size_t, 5> first;
-  for (std::size_t r = 0; r < 5; ++r) {
-    occurrence[r] = candidate[r] = s.size();
-    first[r] = s.find(kOperatorSigns[r], lead);
+  occurrence.fill(s.size());
+  candidate.fill(s.size());
+  first.fill(kNone);
+  std::size_t firstOperator = kNone;
+  for (std::size_t i = lead, seen = 0; i < s.size() && seen < 5; ++i) {
+    const int rank = rankOf(s[i]);
+    if (rank < 0 || first[static_cast<std::size_t>(rank)] != kNone) continue;
+    first[static_cast<std::size_t>(rank)] = i;
+    firstOperator = std::min(firstOperator, i);
+    ++seen;
   }
-  const std::size_t firstOperator = s.find_first_of(kOperatorSigns, lead);
   std::size_t reach = kNone;
   const auto reportAt = [&](std::string_view name, ErrorKind kind, bool levelZero, std::size_t end) {
     if (levelZero && working) {
@@ -249,7 +266,7 @@ double ExpressionImpl::fastChain(FastText& fast, std::string_view s, std::string
       break;
     }
     const double right = fastSide(fast, s.substr(at + 1, end - at - 1));
-    pending.push({sign, right, end, levelZero});
+    pending.push({right, end, sign, levelZero});
 
     // The left side's Eval: trimmed, then read as a number, or 0 without an operator sign.
     const std::string_view uncut = s.substr(start, at - start);
@@ -270,9 +287,11 @@ double ExpressionImpl::fastChain(FastText& fast, std::string_view s, std::string
     }
     const std::string_view left = s.substr(lead, end - lead);
     if (reach == kNone) reach = numericReach(s, lead);
-    if (end <= reach && isNumeric(left)) {
-      value = fastSteps(fast, left);
-      break;
+    if (end <= reach) {
+      if (const auto number = fastNumber(left)) {
+        value = *number;
+        break;
+      }
     }
     if (firstOperator >= end) {
       value = 0;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ struct CoupleParametre {
 struct Prepared {
   bool split = false;
   double value = 0;
+  bool idle = false;  // no stage had anything to do, in any part of the text
 };
 
 // Where traiterOpBinaire splits a text: the sign and its 1-based position (0: nowhere).
@@ -74,6 +76,10 @@ struct Split {
 class ExpressionImpl {
 public:
   ExpressionImpl();
+  // The variable store goes first, then the function store.
+  ~ExpressionImpl() { memoires = Memoires{}; }
+  ExpressionImpl(const ExpressionImpl&) = delete;
+  ExpressionImpl& operator=(const ExpressionImpl&) = delete;
 
   double Evaluer();
   bool plainPath() const noexcept { return plainPath_; }
@@ -94,7 +100,7 @@ private:
   double Eval(std::string& working);
   double evalSteps(std::string& working);
   Prepared prepare(std::string& working);
-  double split(std::string& working);
+  double split(std::string& working, bool idle);
   void PointEnVirgule(std::string& working);
 
   // parentheses.cpp
@@ -113,6 +119,9 @@ private:
   bool ContientOperateur(std::string_view text) const;
 
   // chain_fast_path.cpp
+  // No stage from traiterOpUnaire to TraiterMoinsUnaire would find anything in any part of the
+  // text; stagesIdle adds PointEnVirgule.
+  bool substitutionsIdle(std::string_view text) const;
   bool stagesIdle(std::string_view text) const;
   // The text the fast path reads, and the store version for which it was found idle.
   struct FastText {
@@ -123,6 +132,7 @@ private:
   bool stillIdle(FastText& fast) const;
   double fastSide(FastText& fast, std::string_view side);
   double fastSteps(FastText& fast, std::string_view text);
+  std::optional<double> fastNumber(std::string_view text);
   double fastChain(FastText& fast, std::string_view text, std::string* working);
   double leftSide(std::string text);
   bool chargeOrReport(std::string_view text);

@@ -8,77 +8,103 @@
 
 #include "korvel/error.h"
 #include "korvel/number_text.h"
-#include "numeric_reading.h"
+#include "number_forms.h"
 #include "text.h"
 
 namespace korvel {
+
+namespace detail {
 
 namespace {
 
 struct Rounded {
   bool negative = false;
-  std::string digits;  // significant digits without trailing zeros; "0" for zero
-  int exponent = 0;    // decimal exponent of the first digit
+  char digits[17];  // significant digits without trailing zeros; "0" for zero
+  int count = 0;
+  int exponent = 0;  // decimal exponent of the first digit
 };
 
 Rounded roundTo15(double value) {
   if (!std::isfinite(value)) throw Error(ErrorKind::Overflow);
   Rounded r;
   if (value == 0) {  // negative zero too: it is written as zero
-    r.digits = "0";
+    r.digits[0] = '0';
+    r.count = 1;
     return r;
   }
   r.negative = value < 0;
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
-  const std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
-  const auto e = s.find('e');
-  for (char c : s.substr(0, e)) {
-    if (c != '.') r.digits.push_back(c);
+  const double magnitude = std::fabs(value);
+  // An integer below 10^15 has at most 15 digits: rounding keeps it whole.
+  if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) {
+    const char* end = std::to_chars(r.digits, r.digits + sizeof r.digits, static_cast<std::int64_t>(magnitude)).ptr;
+    r.count = static_cast<int>(end - r.digits);
+    r.exponent = r.count - 1;
+  } else {
+    char buf[40];  // d.dddddddddddddde+ddd
+    const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14).ptr;
+    r.digits[0] = buf[0];
+    std::copy(buf + 2, buf + 16, r.digits + 1);
+    r.count = 15;
+    const char* e = buf + 16;
+    std::from_chars(e + 1 + (e[1] == '+'), end, r.exponent);
   }
-  while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), r.exponent);
+  while (r.count > 1 && r.digits[r.count - 1] == '0') --r.count;
   return r;
-}
-
-std::string format(double value, char separator, std::string_view blank) {
-  const Rounded r = roundTo15(value);
-  std::string out(r.negative ? "-" : blank);
-  const int count = static_cast<int>(r.digits.size());
-  if (r.exponent >= -4 && r.exponent <= 14) {
-    if (r.exponent < 0) {
-      out += '0';
-      out += separator;
-      out.append(static_cast<std::size_t>(-r.exponent - 1), '0');
-      out += r.digits;
-    } else if (count <= r.exponent + 1) {
-      out += r.digits;
-      out.append(static_cast<std::size_t>(r.exponent + 1 - count), '0');
-    } else {
-      out.append(r.digits, 0, static_cast<std::size_t>(r.exponent + 1));
-      out += separator;
-      out.append(r.digits, static_cast<std::size_t>(r.exponent + 1));
-    }
-    return out;
-  }
-  out += r.digits[0];
-  if (count > 1) {
-    out += separator;
-    out.append(r.digits, 1);
-  }
-  out += 'E';
-  out += r.exponent < 0 ? '-' : '+';
-  const int magnitude = std::abs(r.exponent);
-  if (magnitude < 10) out += '0';
-  out += std::to_string(magnitude);
-  return out;
 }
 
 }  // namespace
 
-std::string numberText(double value) { return format(value, '.', " "); }
+std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffer) {
+  const char separator = form == NumberForm::Number ? '.' : ',';
+  const Rounded r = roundTo15(value);
+  char* out = buffer.data();
+  if (r.negative) {
+    *out++ = '-';
+  } else if (form == NumberForm::Number) {
+    *out++ = kBlank;
+  }
+  const auto put = [&](const char* from, int count) { out = std::copy(from, from + count, out); };
+  const auto zeros = [&](int count) { out = std::fill_n(out, count, '0'); };
+  if (r.exponent >= -4 && r.exponent <= 14) {
+    if (r.exponent < 0) {
+      *out++ = '0';
+      *out++ = separator;
+      zeros(-r.exponent - 1);
+      put(r.digits, r.count);
+    } else if (r.count <= r.exponent + 1) {
+      put(r.digits, r.count);
+      zeros(r.exponent + 1 - r.count);
+    } else {
+      put(r.digits, r.exponent + 1);
+      *out++ = separator;
+      put(r.digits + r.exponent + 1, r.count - r.exponent - 1);
+    }
+  } else {
+    *out++ = r.digits[0];
+    if (r.count > 1) {
+      *out++ = separator;
+      put(r.digits + 1, r.count - 1);
+    }
+    *out++ = 'E';
+    *out++ = r.exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(r.exponent);
+    if (magnitude < 10) *out++ = '0';
+    out = std::to_chars(out, buffer.data() + buffer.size(), magnitude).ptr;
+  }
+  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
 
-std::string regionalNumberText(double value) { return format(value, ',', ""); }
+}  // namespace detail
+
+std::string numberText(double value) {
+  detail::NumberBuffer buffer;
+  return std::string(detail::formatNumber(value, detail::NumberForm::Number, buffer));
+}
+
+std::string regionalNumberText(double value) {
+  detail::NumberBuffer buffer;
+  return std::string(detail::formatNumber(value, detail::NumberForm::Regional, buffer));
+}
 
 namespace detail {
 
@@ -136,31 +162,83 @@ bool allZero(const NumericParts& p) {
          p.fractionDigits.find_first_not_of('0') == std::string_view::npos;
 }
 
-}  // namespace
-
-bool isNumeric(std::string_view text) noexcept {
-  NumericParts parts;
-  return splitNumeric(text, parts);
-}
-
-double numericValue(std::string_view text) {
-  NumericParts p;
-  splitNumeric(text, p);
+double valueOf(const NumericParts& p) {
   const double zero = p.negative ? -0.0 : 0.0;
   if (allZero(p)) return zero;
-  std::string normal;
-  normal.reserve(p.integerDigits.size() + p.fractionDigits.size() + p.exponentDigits.size() + 5);
-  if (p.negative) normal += '-';
-  normal += p.integerDigits.empty() ? std::string_view("0") : p.integerDigits;
-  if (!p.fractionDigits.empty()) normal.append(".").append(p.fractionDigits);
-  if (!p.exponentDigits.empty()) normal.append(p.exponentNegative ? "e-" : "e").append(p.exponentDigits);
+  // The same number in the form from_chars reads: a point, a leading 0, no "+".
+  const std::size_t size = p.integerDigits.size() + p.fractionDigits.size() + p.exponentDigits.size() + 5;
+  char small[64];
+  std::string large;
+  char* const start = size <= sizeof small ? small : (large.resize(size), large.data());
+  char* out = start;
+  const auto put = [&](std::string_view piece) { out = std::copy(piece.begin(), piece.end(), out); };
+  if (p.negative) put("-");
+  put(p.integerDigits.empty() ? std::string_view("0") : p.integerDigits);
+  if (!p.fractionDigits.empty()) {
+    put(".");
+    put(p.fractionDigits);
+  }
+  if (!p.exponentDigits.empty()) {
+    put(p.exponentNegative ? "e-" : "e");
+    put(p.exponentDigits);
+  }
   double value = 0;
-  const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::general);
+  const auto res = std::from_chars(start, out, value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     if (leadingExponent(p) > 0) throw Error(ErrorKind::Overflow);
     return zero;
   }
   return value;
+}
+
+}  // namespace
+
+// One pass over the text. Up to 15 significant digits and a power of ten up to 10^22 are both
+// exact in a double, so one multiplication or division rounds their value correctly, as the
+// standard conversion would; longer numbers and larger exponents go to that conversion.
+bool readNumeric(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::string_view t = trimmed(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::int64_t mantissa = 0;
+  int significant = 0;
+  int fraction = 0;
+  bool digits = false;
+  const auto digit = [&](char c) {
+    digits = true;
+    if (significant == 0 && c == '0') return;
+    if (++significant <= 15) mantissa = mantissa * 10 + (c - '0');
+  };
+  for (; i < t.size() && isDigit(t[i]); ++i) digit(t[i]);
+  if (i < t.size() && t[i] == ',') {
+    for (++i; i < t.size() && isDigit(t[i]); ++i, ++fraction) digit(t[i]);
+  }
+  if (!digits) return false;
+  int exponent = 0;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
+    const std::size_t first = i;
+    for (; i < t.size() && isDigit(t[i]); ++i) exponent = std::min(exponent * 10 + (t[i] - '0'), 100000);
+    if (i == first) return false;
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i != t.size()) return false;
+  const int scale = exponent - fraction;
+  if (significant <= 15 && (mantissa == 0 || (scale >= -22 && scale <= 22))) {
+    const double m = static_cast<double>(mantissa);
+    const double magnitude = mantissa == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  NumericParts parts;
+  splitNumeric(text, parts);
+  value = valueOf(parts);
+  return true;
 }
 
 }  // namespace detail

@@ -12,6 +12,18 @@ namespace korvel::detail {
 // The operator signs in the order in which traiterOpBinaire tries them.
 constexpr std::string_view kOperatorSigns = "+-*/^";
 
+// The rank of an operator sign in kOperatorSigns, or -1.
+constexpr int rankOf(char c) noexcept {
+  switch (c) {
+    case '+': return 0;
+    case '-': return 1;
+    case '*': return 2;
+    case '/': return 3;
+    case '^': return 4;
+    default: return -1;
+  }
+}
+
 // The character before `position`, blanks aside, is an operator sign.
 inline bool followsOperatorSign(std::string_view text, std::int64_t position) noexcept {
   auto i = static_cast<std::int64_t>(position) - 2;

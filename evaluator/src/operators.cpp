@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "expression_impl.h"
-#include "korvel/number_text.h"
+#include "number_forms.h"
 #include "operator_signs.h"
 #include "text.h"
 
@@ -42,6 +42,9 @@ constexpr std::array<Builtin, 7> s_builtins{{
 }};
 
 constexpr std::string_view s_functionList = "sin,cos,log,tan,atn,exp,sqr,";
+// The first letters of the names: a text holding none of them holds no name.
+constexpr CharSet s_functionInitials("sclate");
+constexpr CharSet s_operatorSigns(kOperatorSigns);
 
 }  // namespace
 
@@ -65,17 +68,22 @@ double combine(char sign, double left, double right) {
   return result;
 }
 
+// Whether an item of the list occurs anywhere in the text, found in one pass: at each first
+// letter of a name, the three letters there are looked up in the list.
 bool ExpressionImpl::ContientFonction(std::string_view text) const {
-  std::string_view list = s_functionList;
-  for (auto comma = list.find(','); comma != std::string_view::npos; comma = list.find(',')) {
-    if (text.find(list.substr(0, comma)) != std::string_view::npos) return true;
-    list.remove_prefix(comma + 1);
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    if (!s_functionInitials.contains(text[i])) continue;
+    std::string_view list = s_functionList;
+    for (auto comma = list.find(','); comma != std::string_view::npos; comma = list.find(',')) {
+      if (text.substr(i, 3) == list.substr(0, comma)) return true;
+      list.remove_prefix(comma + 1);
+    }
   }
   return false;
 }
 
 bool ExpressionImpl::ContientOperateur(std::string_view text) const {
-  return text.find_first_of(kOperatorSigns) != std::string_view::npos;
+  return s_operatorSigns.anyIn(text);
 }
 
 void ExpressionImpl::traiterOpUnaire(std::string& working) {
@@ -100,7 +108,8 @@ void ExpressionImpl::traiterOpUnaire(std::string& working) {
       std::string argument(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1));
       const double value = builtin->apply(Eval(argument));
       // Everything from the name to the closing parenthesis goes, whatever stood between them.
-      working = concat(leftOf(working, at - 1), numberText(value), midOf(working, std::int64_t{close} + 1));
+      NumberBuffer buffer;
+      replaceRange(working, at, close, formatNumber(value, NumberForm::Number, buffer));
     }
   });
   if (!done) working.assign(1, '0');
@@ -201,7 +210,7 @@ double ExpressionImpl::traiterOpBinaire(std::string& working) {
       value = prepared.value;
       break;
     }
-    if (!plainPath_ && stagesIdle(current)) {
+    if (!plainPath_ && (prepared.idle || stagesIdle(current))) {
       value = fastSplit(current);
       break;
     }

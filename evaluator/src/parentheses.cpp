@@ -1,7 +1,7 @@
 // Grouping: parenthesised groups become the number texts of their values, and a "-" that
 // follows another "-" is resolved.
 #include "expression_impl.h"
-#include "korvel/number_text.h"
+#include "number_forms.h"
 #include "text.h"
 
 namespace korvel::detail {
@@ -20,40 +20,31 @@ void ExpressionImpl::traiterParenthese(std::string& working) {
       std::string content(midOf(working, open + 1, std::int64_t{close} - open - 1));
       const double value = Eval(content);
       // The bounds are applied to the text as it stands now: a sink may have rewritten it.
-      working = concat(trimmed(leftOf(working, open - 1)), trimmed(numberText(value)),
+      NumberBuffer buffer;
+      working = concat(trimmed(leftOf(working, open - 1)), trimmed(formatNumber(value, NumberForm::Number, buffer)),
                        trimmed(midOf(working, std::int64_t{close} + 1)));
     }
   });
 }
 
 // The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group
-// is not closed). The next "(" and ")" are remembered until the scan passes them, so the text
-// is read once however deep the nesting.
+// is not closed). Taking the next "(" or ")" from where the last one was found is taking the
+// parentheses in text order, so the text is read once however deep the nesting.
 void ExpressionImpl::BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close) {
   guarded("BorneParenthese", text, [&] {
     const std::int64_t first = positionOf(text, '(', open);
+    std::int64_t closing = 0;
     std::int64_t depth = 1;
-    std::int64_t next = first > 0 ? first + 1 : 1;
-    std::int64_t nextOpen = -1;
-    std::int64_t nextClose = -1;
-    while (depth > 0) {
-      if (nextClose < next) nextClose = positionOf(text, ')', next);
-      if (nextClose == 0) {
-        open = narrow32(first);
-        close = 0;
-        return;
-      }
-      if (nextOpen != 0 && nextOpen < next) nextOpen = positionOf(text, '(', next);
-      if (nextOpen > 0 && nextOpen < nextClose) {
+    for (auto i = static_cast<std::size_t>(first > 0 ? first : 0); i < text.size(); ++i) {
+      if (text[i] == '(') {
         ++depth;
-        next = nextOpen + 1;
-      } else {
-        --depth;
-        next = nextClose + 1;
+      } else if (text[i] == ')' && --depth == 0) {
+        closing = static_cast<std::int64_t>(i) + 1;
+        break;
       }
     }
     open = narrow32(first);
-    close = narrow32(next - 1);
+    close = narrow32(closing);
   });
 }
 

@@ -2,7 +2,7 @@
 // number or splits it at an operator sign.
 
 #include "expression_impl.h"
-#include "numeric_reading.h"
+#include "number_forms.h"
 #include "text.h"
 
 namespace korvel::detail {
@@ -22,7 +22,7 @@ double ExpressionImpl::evalSteps(std::string& working) {
   double value = 0;
   guarded("Eval", working, [&] {
     const Prepared prepared = prepare(working);
-    value = prepared.split ? split(working) : prepared.value;
+    value = prepared.split ? split(working, prepared.idle) : prepared.value;
   });
   return value;
 }
@@ -32,21 +32,27 @@ double ExpressionImpl::evalSteps(std::string& working) {
 Prepared ExpressionImpl::prepare(std::string& working) {
   chargeWork(working.size());
   trimInPlace(working);
-  traiterOpUnaire(working);
-  TraiterFonction(working);
-  TraiterVariable(working);
-  traiterParenthese(working);
-  TraiterMoinsUnaire(working);
+  // Steps 2 to 6 find nothing in a text without a call, a stored name, a group or a double minus;
+  // when there is no point either, the text reaches step 8 as it came.
+  const bool idle = !plainPath_ && substitutionsIdle(working);
+  if (!idle) {
+    traiterOpUnaire(working);
+    TraiterFonction(working);
+    TraiterVariable(working);
+    traiterParenthese(working);
+    TraiterMoinsUnaire(working);
+  }
+  const bool unchanged = working.find('.') == std::string::npos;
   PointEnVirgule(working);
-  if (isNumeric(working)) return {false, numericValue(working)};
-  if (!ContientOperateur(working)) return {false, 0};
-  return {true, 0};
+  if (double value = 0; readNumeric(working, value)) return {false, value, false};
+  if (!ContientOperateur(working)) return {false, 0, false};
+  return {true, 0, idle && unchanged};
 }
 
 // Step 10. When no stage would find anything in any part of the text, its sides are evaluated
 // over views of it.
-double ExpressionImpl::split(std::string& working) {
-  if (!plainPath_ && stagesIdle(working)) return fastSplit(working);
+double ExpressionImpl::split(std::string& working, bool idle) {
+  if (!plainPath_ && (idle || stagesIdle(working))) return fastSplit(working);
   return traiterOpBinaire(working);
 }
 

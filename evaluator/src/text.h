@@ -19,6 +19,27 @@ inline bool isOperatorSign(char c) noexcept {
 
 inline bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
+// A set of bytes, tested in one load: scanning a short text for any of a few characters costs
+// less than a library search per character.
+class CharSet {
+public:
+  constexpr explicit CharSet(std::string_view members) {
+    for (const char c : members) bits_[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+  constexpr bool contains(char c) const noexcept {
+    return (bits_[static_cast<unsigned char>(c) >> 6] >> (c & 63)) & 1;
+  }
+  bool anyIn(std::string_view text) const noexcept {
+    for (const char c : text) {
+      if (contains(c)) return true;
+    }
+    return false;
+  }
+
+private:
+  std::uint64_t bits_[4] = {0, 0, 0, 0};
+};
+
 inline std::string_view trimmed(std::string_view text) noexcept {
   const auto first = text.find_first_not_of(kBlank);
   if (first == std::string_view::npos) return {};

@@ -19,18 +19,34 @@ struct Paths {
   std::unique_ptr<Evaluation> fast;
 };
 
-// Without a sink a report has no effect, so the fast path keeps its own values after a
-// failure; with one it hands the text back to the stage. Both ways are compared.
-Paths makePaths(bool record) {
+enum class Sink { None, Record, Assign };
+
+// A sink that, on every report, evaluates an assignment on the same object (the first one brings
+// in a name that the stages then find) and puts the stored text back as it found it.
+void connectAssigningSink(Expression& e) {
+  e.connectEvalError([&e](std::string&, std::string&, std::string&) {
+    const std::string keep = e.expression();
+    e.setExpression("q = 3");
+    e.Evaluer();
+    e.setExpression(keep);
+  });
+}
+
+Paths makePaths(Sink sink) {
   setenv("KORVEL_PLAIN_PATH", "1", 1);
-  auto plain = std::make_unique<Evaluation>(record);
+  auto plain = std::make_unique<Evaluation>(sink != Sink::None);
   unsetenv("KORVEL_PLAIN_PATH");
-  return {std::move(plain), std::make_unique<Evaluation>(record)};
+  auto fast = std::make_unique<Evaluation>(sink != Sink::None);
+  if (sink == Sink::Assign) {
+    connectAssigningSink(plain->expression);
+    connectAssigningSink(fast->expression);
+  }
+  return {std::move(plain), std::move(fast)};
 }
 
 void expectSamePaths(const std::vector<std::string>& texts, const std::string& origin) {
-  for (const bool record : {true, false}) {
-    Paths paths = makePaths(record);
+  for (const Sink sink : {Sink::Record, Sink::None, Sink::Assign}) {
+    Paths paths = makePaths(sink);
     for (const auto& text : texts) {
       const Outcome a = paths.plain->run(text);
       const Outcome b = paths.fast->run(text);
@@ -72,7 +88,8 @@ std::string randomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
       "1",   "2",   "0",   "10",   "3,5",  "0.25", ",5",  "7,",  "1E+20", "2e-3", "1E400", "1E-400", "E",
       "+",   "-",   "*",   "/",    "^",    "+",    "-",   " ",   "(",     ")",    "(",     ")",      "sin(",
-      "cos(", "sqr(", "log(", "exp(", "x",   "y",    "f(",  "g(",  "--",    "*-",   "/+",    "9",      "5"};
+      "cos(", "sqr(", "log(", "exp(", "x",   "y",    "f(",  "g(",  "--",    "*-",   "/+",    "9",      "5",
+      "q",   "1/0", "0/0"};
   std::string text;
   const int count = 1 + static_cast<int>(random() % 14);
   for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];

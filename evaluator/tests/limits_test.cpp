@@ -12,6 +12,13 @@ namespace {
 
 using detail::kMaxNesting;
 
+// The time allowed for one text of up to 64 KiB; the sanitizers slow everything down.
+#ifdef KT_SANITIZED_BUILD
+constexpr auto kAllowed = std::chrono::seconds(60);
+#else
+constexpr auto kAllowed = std::chrono::seconds(10);
+#endif
+
 std::string nested(int levels, const std::string& core = "1") {
   return std::string(static_cast<std::size_t>(levels), '(') + core + std::string(static_cast<std::size_t>(levels), ')');
 }
@@ -60,7 +67,7 @@ TEST(Nesting, HundredThousandNestedParenthesesEndQuickly) {
   EXPECT_EQ(out.value, 0);
   ASSERT_EQ(out.reports.size(), 1u);
   EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::OutOfMemory));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kAllowed);
   EXPECT_EQ(e.run(std::string(100000, '(') + "1").value, 0);
   EXPECT_EQ(e.run("1" + std::string(100000, ')')).value, 0);
 }
@@ -119,7 +126,7 @@ TEST(Limits, LargeTextsEndInTime) {
     const auto start = std::chrono::steady_clock::now();
     e.run(text);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(10)) << text.substr(0, 40);
+    EXPECT_LT(took, kAllowed) << text.substr(0, 40);
   }
 }
 

@@ -1,16 +1,24 @@
 // The two text forms of values and the numeric reading that reads them back.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "korvel/error.h"
 #include "korvel/number_text.h"
-#include "numeric_reading.h"
+#include "number_forms.h"
 
 namespace korvel {
 namespace {
+
+std::optional<double> reading(std::string_view text) {
+  double value = 0;
+  if (!detail::readNumeric(text, value)) return std::nullopt;
+  return value;
+}
 
 struct FormCase {
   double value;
@@ -58,28 +66,28 @@ TEST(NumberText, NonFiniteValuesOverflow) {
 
 TEST(NumericReading, AcceptsExactlyTheNumericForms) {
   for (const char* text : {"5", "5,25", ",5", "5,", "+5", "-5", " 5 ", "1E5", "1e+5", "1E-05", "-,5e3", "007"}) {
-    EXPECT_TRUE(detail::isNumeric(text)) << text;
+    EXPECT_TRUE(reading(text)) << text;
   }
   for (const char* text : {"", " ", ",", "+", "5.0", "1E", "E5", "1E+", "5,5,5", "--5", "+-5", "1 000", "0x10",
                            "1D5", "(5)", "5-", "- 5", "\t5", "inf", "nan", "1,5E2,1"}) {
-    EXPECT_FALSE(detail::isNumeric(text)) << text;
+    EXPECT_FALSE(reading(text)) << text;
   }
 }
 
 TEST(NumericReading, ValueIsTheNearestDouble) {
-  EXPECT_EQ(detail::numericValue("0,1"), 0.1);
-  EXPECT_EQ(detail::numericValue(",5"), 0.5);
-  EXPECT_EQ(detail::numericValue("5,"), 5);
-  EXPECT_EQ(detail::numericValue("+7"), 7);
-  EXPECT_EQ(detail::numericValue("1,5E-07"), 1.5e-7);
-  EXPECT_EQ(detail::numericValue("1E-400"), 0);
-  EXPECT_TRUE(std::signbit(detail::numericValue("-1E-400")));
-  EXPECT_EQ(detail::numericValue("0E99999999999999999999"), 0);
-  EXPECT_EQ(detail::numericValue("1" + std::string(400, '0') + "E-400"), 1);
-  EXPECT_EQ(detail::numericValue("1,7976931348623157E308"), std::numeric_limits<double>::max());
-  EXPECT_THROW(detail::numericValue("1E400"), Error);
-  EXPECT_THROW(detail::numericValue("-1E99999999999999999999"), Error);
-  EXPECT_THROW(detail::numericValue("1" + std::string(400, '0')), Error);
+  EXPECT_EQ(*reading("0,1"), 0.1);
+  EXPECT_EQ(*reading(",5"), 0.5);
+  EXPECT_EQ(*reading("5,"), 5);
+  EXPECT_EQ(*reading("+7"), 7);
+  EXPECT_EQ(*reading("1,5E-07"), 1.5e-7);
+  EXPECT_EQ(*reading("1E-400"), 0);
+  EXPECT_TRUE(std::signbit(*reading("-1E-400")));
+  EXPECT_EQ(*reading("0E99999999999999999999"), 0);
+  EXPECT_EQ(*reading("1" + std::string(400, '0') + "E-400"), 1);
+  EXPECT_EQ(*reading("1,7976931348623157E308"), std::numeric_limits<double>::max());
+  EXPECT_THROW(reading("1E400"), Error);
+  EXPECT_THROW(reading("-1E99999999999999999999"), Error);
+  EXPECT_THROW(reading("1" + std::string(400, '0')), Error);
 }
 
 // A number text, once its point is a comma, reads back as its value rounded to 15 digits; a
@@ -96,10 +104,29 @@ TEST(NumericReading, RoundTripOfBothForms) {
       if (c == '.') c = ',';
     }
     const std::string regional = regionalNumberText(value);
-    ASSERT_TRUE(detail::isNumeric(number)) << number;
-    const double back = detail::numericValue(number);
-    EXPECT_EQ(back, detail::numericValue(regional)) << regional;
+    ASSERT_TRUE(reading(number)) << number;
+    const double back = *reading(number);
+    EXPECT_EQ(back, *reading(regional)) << regional;
     EXPECT_EQ(regionalNumberText(back), regional) << regional;  // rounding again changes nothing
+  }
+}
+
+// The reading is the correctly rounded value, whichever way it is computed: compared with the
+// standard conversion of the same decimal number.
+TEST(NumericReading, AgreesWithTheStandardConversion) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 50000; ++i) {
+    std::string digits;
+    const int count = 1 + static_cast<int>(random() % 20);
+    for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + random() % 10);
+    const std::size_t comma = random() % (digits.size() + 1);
+    const int exponent = static_cast<int>(random() % 61) - 30;
+    std::string text = digits.substr(0, comma) + "," + digits.substr(comma) + "E" + std::to_string(exponent);
+    std::string standard = digits.substr(0, comma) + "." + digits.substr(comma) + "e" + std::to_string(exponent);
+    if (comma == 0) standard = "0" + standard;
+    double expected = 0;
+    std::from_chars(standard.data(), standard.data() + standard.size(), expected);
+    EXPECT_EQ(*reading(text), expected) << text;
   }
 }
 

@@ -6,7 +6,6 @@
 namespace korvel::testing {
 namespace {
 
-constexpr auto kInvalid = ErrorKind::InvalidArgument;
 constexpr auto kOverflow = ErrorKind::Overflow;
 constexpr auto kZero = ErrorKind::DivisionByZero;
 

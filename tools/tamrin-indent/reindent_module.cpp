@@ -37,50 +37,47 @@ Selection selectionFor(const ModuleFile& module, const LineRange& range) {
 
 // A re-indented file must read back as the same code lines and hidden lines, or a second run
 // would work on other lines. Two kinds of code lines could break that once their indentation
-// is gone, and are set right after the run:
-// - a line that would begin, at its first character, like a hidden line ("Attribute ", or at
+// or their trailing blanks are gone:
+// - a line that now begins, at its first character, like a hidden line ("Attribute ", or at
 //   the top "VERSION " and the like): it keeps its old text, indentation and all;
-// - a line that ends with a carriage return and blanks, before a line feed: without its blanks
-//   the carriage return would join the line feed into a Windows line end. The blanks stay.
-struct AtRisk {
-  std::size_t line;
-  std::string original;
-};
+// - a line that now ends with a carriage return, before a line feed: the two would read back as
+//   a Windows line end. The blanks that were behind the carriage return stay.
+// Both are rare, so their old texts are found again in the file's bytes only when needed.
+class Repair {
+public:
+  Repair(const ModuleFile& module, std::string_view bytes) : module_(module), bytes_(bytes) {}
 
-std::string_view withoutIndentation(std::string_view line) {
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  return line;
-}
-
-bool blanksAfterCarriageReturn(std::string_view line) {
-  if (line.empty() || line.back() != ' ') return false;
-  const std::size_t last = line.find_last_not_of(' ');
-  return last != std::string_view::npos && line[last] == '\r';
-}
-
-std::vector<AtRisk> linesAtRisk(const ModuleFile& module) {
-  std::vector<AtRisk> atRisk;
-  const std::vector<std::string>& lines = module.codeLines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if ((line.starts_with(' ') || line.starts_with('\t')) &&
-        module.wouldHide(i, withoutIndentation(line))) {
-      atRisk.push_back({i, line});
-    } else if (blanksAfterCarriageReturn(line) &&
-               module.lineEnd(module.positionOfCodeLine(i)) == environment::LineEnd::Lf) {
-      atRisk.push_back({i, line});
+  void operator()(std::size_t index, std::string& line) {
+    if (module_.wouldHide(index, line)) {
+      line = original(index);
+    } else if (line.ends_with('\r') &&
+               module_.lineEnd(module_.positionOfCodeLine(index)) == environment::LineEnd::Lf) {
+      const std::string_view old = original(index);
+      line.append(old.substr(old.find_last_not_of(' ') + 1));
     }
   }
-  return atRisk;
-}
 
-void setRight(const ModuleFile& module, std::string& line, const AtRisk& risk) {
-  if (module.wouldHide(risk.line, line)) {
-    line = risk.original;
-  } else if (line.ends_with('\r')) {
-    line.append(risk.original, risk.original.find_last_not_of(' ') + 1);
+private:
+  std::string_view original(std::size_t index) {
+    if (lines_.empty()) {
+      std::string_view rest = bytes_.substr(module_.hasByteOrderMark() ? 3 : 0);
+      lines_.reserve(module_.lineCount());
+      while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        lines_.push_back(rest.substr(0, lf));
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+      }
+    }
+    const std::size_t position = module_.positionOfCodeLine(index);
+    std::string_view line = lines_[position];
+    if (module_.lineEnd(position) == environment::LineEnd::CrLf) line.remove_suffix(1);
+    return line;
   }
-}
+
+  const ModuleFile& module_;
+  std::string_view bytes_;
+  std::vector<std::string_view> lines_;
+};
 
 }  // namespace
 
@@ -88,7 +85,6 @@ std::string reindentModule(std::string_view bytes, const std::optional<LineRange
                            std::size_t maxCodeBytes) {
   ModuleFile module = ModuleFile::read(bytes);
   const Selection selection = range ? selectionFor(module, *range) : Selection{1, 1, 1};
-  const std::vector<AtRisk> atRisk = linesAtRisk(module);
 
   MemoryLineSource code(module.takeCodeLines(), selection, maxCodeBytes);
   MemoryKeywordList closers(kRemoveTabRows);
@@ -104,7 +100,8 @@ std::string reindentModule(std::string_view bytes, const std::optional<LineRange
   }
 
   std::vector<std::string> lines = code.takeLines();
-  for (const AtRisk& risk : atRisk) setRight(module, lines[risk.line], risk);
+  Repair repair(module, bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) repair(i, lines[i]);
   module.setCodeLines(std::move(lines));
   return module.write();
 }

@@ -18,7 +18,7 @@ struct TabulerContext {
 // Rewrites every line of the range (changed or not) as the base prefix of the selection, one tab
 // per level, then the line without its leading blanks and tabs and its trailing blanks. A failing
 // operation is shown through the prompt, which decides whether the run goes on; the beep ends a
-// run that reached its end.
+// run that reached its end. A failure of the prompt itself reaches the caller.
 void TabulerModule(const TabulerContext& context);
 
 }  // namespace tamrin

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -38,6 +40,8 @@ const Case kCases[] = {
     {"report line", {"(1/0)+1"}, "", "1\n", "traiterOpBinaire: Division par zéro: 1/0\n", 0},
     {"reports in order, right side first", {"1/0+2/0"}, "", "0\n",
      "traiterOpBinaire: Division par zéro: 2/0\ntraiterOpBinaire: Division par zéro: 1/0\n", 0},
+    {"a report stays on one line", {"1/0\r\n"}, "", "0\n",
+     "traiterOpBinaire: Division par zéro: 1/0\\r\\n\n", 0},
     // A failed Evaluer leaves an empty line, names the failure and sets status 1; later texts
     // are still answered.
     {"failure", {"f(x)=x*x", "F(y)=y", "f(3)"}, "", "0\n\n9\n",
@@ -84,21 +88,29 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
 // The same answers whether the command links Korvel or drives it by dispatch.
 enum class Mode { Direct, Automation };
 
-// A registry of this test process's own, so that --register touches no user's registry and
-// parallel tests do not share one file.
-class OwnRegistry {
+// A registry of its own in a temporary folder, so that --register touches no user's registry
+// and parallel tests share no file. The previous setting comes back when it goes.
+class TemporaryRegistry {
 public:
-  OwnRegistry() {
+  TemporaryRegistry() {
     if (!mkdtemp(dir_.data())) throw std::runtime_error("mkdtemp failed");
-    setenv("AUTOMATION_REGISTRY", (dir_ + "/registry").c_str(), 1);
+    if (const char* previous = std::getenv(kVariable)) previous_ = previous;
+    setenv(kVariable, (dir_ + "/registry").c_str(), 1);
   }
-  ~OwnRegistry() { std::filesystem::remove_all(dir_); }
+  ~TemporaryRegistry() {
+    previous_ ? setenv(kVariable, previous_->c_str(), 1) : unsetenv(kVariable);
+    std::filesystem::remove_all(dir_);
+  }
+  TemporaryRegistry(const TemporaryRegistry&) = delete;
+  TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
 
 private:
+  static constexpr const char* kVariable = "AUTOMATION_REGISTRY";
   std::string dir_ = std::filesystem::temp_directory_path() / "korvel_command_test.XXXXXX";
+  std::optional<std::string> previous_;
 };
 
-void useOwnRegistry() { static const OwnRegistry registry; }
+void useOwnRegistry() { static const TemporaryRegistry registry; }
 
 class KorvelCommand : public ::testing::TestWithParam<std::tuple<Case, Mode>> {};
 
@@ -136,6 +148,15 @@ TEST(KorvelCommandUsage, RefusesWhatItCannotUnderstand) {
     EXPECT_EQ(result.out, "") << args.front();
     EXPECT_NE(result.err, "") << args.front();
   }
+}
+
+// Without a registration the automation mode cannot start: a message and status 3, no answer.
+TEST(KorvelCommandAutomation, UnregisteredLibraryIsASetupFailure) {
+  const TemporaryRegistry empty;
+  const CommandResult result = runCommand({"--automation", "1+1"}, "");
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err, "");
 }
 
 // A pipe's reader gets each answer as soon as its line is read, before the input ends.
