@@ -15,13 +15,7 @@ struct Marks {
 };
 
 Marks marksOf(const std::string& text) {
-  std::int64_t equals = 0;
-  std::int64_t paren = 0;
-  for (std::size_t i = 0; i < text.size() && (equals == 0 || paren == 0); ++i) {
-    if (text[i] == '=' && equals == 0) equals = static_cast<std::int64_t>(i) + 1;
-    if (text[i] == '(' && paren == 0) paren = static_cast<std::int64_t>(i) + 1;
-  }
-  return {narrow16(equals), narrow16(paren)};
+  return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))};
 }
 
 }  // namespace

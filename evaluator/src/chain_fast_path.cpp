@@ -127,7 +127,7 @@ double ExpressionImpl::fastSide(FastText& fast, std::string_view side) {
   }
   DepthScope level(depth_);
   ++evalCalls_;
-  if (depth_ > kMaxNesting || evalCalls_ > kMaxEvalCalls) {
+  if (depth_ > kMaxNesting || evalCalls_ > kMaxEvalCalls || stackNearlyExhausted()) {
     std::string text(side);
     report("Eval", ErrorKind::OutOfMemory, text);
     return 0;

@@ -1,6 +1,9 @@
 // The public Expression object, its EvalError connections, and Evaluer's dispatch to an
 // assignment, a definition or the pipeline.
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +12,29 @@
 namespace korvel {
 
 namespace detail {
+
+namespace {
+
+// The lowest address this thread's stack may reach before an Eval stops going deeper; 0 when the
+// bounds cannot be known. Found once per thread: the stack does not move.
+std::uintptr_t stackFloor() noexcept {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* lowest = nullptr;
+  std::size_t size = 0;
+  const int got = pthread_attr_getstack(&attributes, &lowest, &size);
+  pthread_attr_destroy(&attributes);
+  if (got != 0) return 0;
+  return reinterpret_cast<std::uintptr_t>(lowest) + std::min(kStackReserve, size / 4);
+}
+
+}  // namespace
+
+// The frame address is on the thread's own stack even where a sanitizer moves locals elsewhere.
+bool stackNearlyExhausted() noexcept {
+  static thread_local const std::uintptr_t floor = stackFloor();
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < floor;
+}
 
 bool SinkList::contains(std::uint64_t id) const noexcept {
   return std::any_of(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
@@ -26,6 +52,9 @@ ExpressionImpl::ExpressionImpl() {
 // Sinks connected or disconnected while a report is delivered count from the next report: the
 // list is walked as it stood, and a sink disconnected meanwhile is skipped.
 void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::string& strExpression) {
+  // Charged without a check: the report is already under way, and the next stage to charge
+  // its work is the one that stops.
+  work_ += kReportCost;
   if (sinks->entries.empty()) return;
   const std::shared_ptr<SinkList> list = sinks;
   const std::vector<SinkList::Entry> snapshot = list->entries;
@@ -41,15 +70,12 @@ void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::
   }
 }
 
-void ExpressionImpl::chargeWork(std::size_t bytes) {
-  work_ += static_cast<std::int64_t>(bytes) + 1;
-  if (work_ > kMaxWork) throw Error(ErrorKind::OutOfMemory);
-}
-
 double ExpressionImpl::Evaluer() {
   const bool nested = depth_ > 0;
   if (nested) {
-    if (depth_ >= kMaxNesting || sinkEvaluations_ >= kMaxSinkEvaluations) throw Error(ErrorKind::OutOfMemory);
+    if (depth_ >= kMaxNesting || sinkEvaluations_ >= kMaxSinkEvaluations || stackNearlyExhausted()) {
+      throw Error(ErrorKind::OutOfMemory);
+    }
     ++sinkEvaluations_;
   } else {
     sinkEvaluations_ = 0;

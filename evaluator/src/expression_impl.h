@@ -22,6 +22,10 @@ namespace korvel::detail {
 // Groups, calls and right sides of operators nest; beyond this many levels an Eval reports
 // exhausted memory instead of going deeper.
 constexpr int kMaxNesting = 1000;
+// Whatever the nesting, an Eval does not go deeper once less than this much of the thread's
+// stack (or a quarter of a smaller stack) is left: frames are larger in sanitizer builds, and
+// threads may have small stacks.
+constexpr std::size_t kStackReserve = std::size_t{256} << 10;
 // Nested evaluations that sinks may start during one top-level Evaluer.
 constexpr int kMaxSinkEvaluations = 1000;
 // No working text or function body may grow beyond this size.
@@ -33,6 +37,10 @@ constexpr std::size_t kMaxWorkingText = std::size_t{1} << 20;
 // substitution stage that would go on reports exhausted memory.
 constexpr std::int64_t kMaxEvalCalls = 4'000'000;
 constexpr std::int64_t kMaxWork = std::int64_t{1} << 30;
+// A report calls out to every sink, and a sink that keeps putting failing text back can make the
+// stages fail forever on a short text: each report counts against the work budget as this many
+// bytes, so such a loop ends after some 65,000 reports.
+constexpr std::int64_t kReportCost = std::int64_t{16} << 10;
 
 // Passes of a substitution stage: enough for every occurrence in the text the stage started
 // with, and then some for the names that inserted values bring in.
@@ -147,7 +155,10 @@ private:
   std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
 
   // Called with the size of every text that Eval's steps read and a substitution stage builds.
-  void chargeWork(std::size_t bytes);
+  void chargeWork(std::size_t bytes) {
+    work_ += static_cast<std::int64_t>(bytes) + 1;
+    if (work_ > kMaxWork) throw Error(ErrorKind::OutOfMemory);
+  }
 
   int depth_ = 0;
   int sinkEvaluations_ = 0;
@@ -180,6 +191,9 @@ bool ExpressionImpl::guarded(std::string_view FonctionName, std::string& working
 // The arithmetic of the five signs, in double precision; a result that is not a finite double
 // is a failure.
 double combine(char sign, double left, double right);
+
+// True when the calling thread has less than kStackReserve of its stack left.
+bool stackNearlyExhausted() noexcept;
 
 // Counts one level of nesting for as long as it lives, exceptions included.
 class DepthScope {

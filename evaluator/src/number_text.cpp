@@ -2,7 +2,9 @@
 // form outside the decimal exponents -4 to 14; only the separator, the leading blank and the 0
 // before the separator tell them apart.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -24,6 +26,49 @@ struct Rounded {
   int exponent = 0;  // decimal exponent of the first digit
 };
 
+__extension__ using Wide = unsigned __int128;
+
+constexpr auto kWidePowers = [] {
+  std::array<Wide, 23> powers{};
+  Wide power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The 15 significant digits of a magnitude in [1e-8, 1e15) from its exact binary value
+// m / 2^shift: m × 10^(14-e) / 2^shift in 128 bits, rounded half to even as the standard
+// conversion rounds. False outside that range.
+bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
+  int binary = 0;
+  const double fraction = std::frexp(magnitude, &binary);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - binary;
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int p = 14 - e;
+    if (p < 0 || p > 22) return false;
+    const Wide scaled = Wide{m} * kWidePowers[static_cast<std::size_t>(p)];
+    Wide q = scaled >> shift;
+    const Wide rest = scaled - (q << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q >= kWidePowers[15]) {
+      ++e;
+    } else if (q < kWidePowers[14]) {
+      --e;
+    } else {
+      digits = static_cast<std::uint64_t>(q);
+      exponent = e;
+      return true;
+    }
+  }
+  return false;
+}
+
 Rounded roundTo15(double value) {
   if (!std::isfinite(value)) throw Error(ErrorKind::Overflow);
   Rounded r;
@@ -39,6 +84,9 @@ Rounded roundTo15(double value) {
     const char* end = std::to_chars(r.digits, r.digits + sizeof r.digits, static_cast<std::int64_t>(magnitude)).ptr;
     r.count = static_cast<int>(end - r.digits);
     r.exponent = r.count - 1;
+  } else if (std::uint64_t digits = 0; exactDigits(magnitude, digits, r.exponent)) {
+    std::to_chars(r.digits, r.digits + sizeof r.digits, digits);
+    r.count = 15;
   } else {
     char buf[40];  // d.dddddddddddddde+ddd
     const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14).ptr;

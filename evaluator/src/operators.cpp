@@ -41,7 +41,6 @@ constexpr std::array<Builtin, 7> s_builtins{{
      }},
 }};
 
-constexpr std::string_view s_functionList = "sin,cos,log,tan,atn,exp,sqr,";
 // The first letters of the names: a text holding none of them holds no name.
 constexpr CharSet s_functionInitials("sclate");
 constexpr CharSet s_operatorSigns(kOperatorSigns);
@@ -68,15 +67,14 @@ double combine(char sign, double left, double right) {
   return result;
 }
 
-// Whether an item of the list occurs anywhere in the text, found in one pass: at each first
-// letter of a name, the three letters there are looked up in the list.
+// Whether one of the seven names occurs anywhere in the text, found in one pass: at each first
+// letter of a name, the three letters there are compared with the names.
 bool ExpressionImpl::ContientFonction(std::string_view text) const {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
     if (!s_functionInitials.contains(text[i])) continue;
-    std::string_view list = s_functionList;
-    for (auto comma = list.find(','); comma != std::string_view::npos; comma = list.find(',')) {
-      if (text.substr(i, 3) == list.substr(0, comma)) return true;
-      list.remove_prefix(comma + 1);
+    const std::string_view here = text.substr(i, 3);
+    for (const auto& builtin : s_builtins) {
+      if (here == builtin.name) return true;
     }
   }
   return false;
@@ -193,6 +191,13 @@ double ExpressionImpl::traiterOpBinaire(std::string& working) {
     const std::string_view cut = trimmed(std::string_view(*base).substr(from, static_cast<std::size_t>(at.position - 1)));
     current = std::move(left);
     text = &current;
+    // The left side is an Eval of its own, walked here instead of recursed into: it counts
+    // toward the evaluation's calls like any other, though not toward the nesting.
+    if (++evalCalls_ > kMaxEvalCalls) {
+      report("Eval", ErrorKind::OutOfMemory, current);
+      value = 0;
+      break;
+    }
     Prepared prepared;
     if (!guarded("Eval", current, [&] { prepared = prepare(current); })) {
       value = 0;

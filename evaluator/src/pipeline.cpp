@@ -10,7 +10,7 @@ namespace korvel::detail {
 double ExpressionImpl::Eval(std::string& working) {
   DepthScope level(depth_);
   ++evalCalls_;
-  if (depth_ > kMaxNesting || evalCalls_ > kMaxEvalCalls) {
+  if (depth_ > kMaxNesting || evalCalls_ > kMaxEvalCalls || stackNearlyExhausted()) {
     report("Eval", ErrorKind::OutOfMemory, working);
     return 0;
   }

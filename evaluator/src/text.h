@@ -41,10 +41,11 @@ private:
 };
 
 inline std::string_view trimmed(std::string_view text) noexcept {
-  const auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlank);
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == kBlank) ++first;
+  while (last > first && text[last - 1] == kBlank) --last;
+  return text.substr(first, last - first);
 }
 
 inline void trimInPlace(std::string& text) {

@@ -103,7 +103,11 @@ TEST(Assignment, EmptyNamesAreRefused) {
 // The first "=" and the first "(" are read in 16 bits by the tests that tell texts apart, and
 // Affecter reads one past its "=" in 16 bits too.
 TEST(Assignment, MarksBeyondThe16BitRangeFailEvaluer) {
-  const auto equalsAt = [](std::size_t position) { return "a" + std::string(position - 2, ' ') + "=1"; };
+  const auto equalsAt = [](std::size_t position) {
+    std::string text(1, 'a');
+    text.append(position - 2, ' ').append("=1");
+    return text;
+  };
   Evaluation e;
   EXPECT_EQ(e.run(equalsAt(32766)).value, 1);
   EXPECT_EQ(e.run(equalsAt(32767)).error, kOverflow);

@@ -1,6 +1,8 @@
 // Nesting depth, long chains and large texts: every input ends, and ends in time.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <random>
 
@@ -70,6 +72,32 @@ TEST(Nesting, HundredThousandNestedParenthesesEndQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, kAllowed);
   EXPECT_EQ(e.run(std::string(100000, '(') + "1").value, 0);
   EXPECT_EQ(e.run("1" + std::string(100000, ')')).value, 0);
+}
+
+// On a thread with a small stack, nesting stops, with the same report, before the stack runs out.
+TEST(Nesting, SmallThreadStackStopsNestingEarly) {
+  struct Result {
+    std::optional<double> value;
+    std::vector<Report> reports;
+  } result;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, std::size_t{256} << 10);
+  pthread_t thread;
+  const auto body = [](void* out) -> void* {
+    Evaluation e;
+    Outcome outcome = e.run(nested(100000));
+    static_cast<Result*>(out)->value = outcome.value;
+    static_cast<Result*>(out)->reports = std::move(outcome.reports);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, body, &result), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(result.value, 0);
+  ASSERT_EQ(result.reports.size(), 1u);
+  EXPECT_EQ(result.reports[0].FonctionName, "Eval");
+  EXPECT_EQ(result.reports[0].errDesc, description(ErrorKind::OutOfMemory));
 }
 
 // Splits along a chain do not nest: long chains of any mix of signs give their values with

@@ -59,6 +59,47 @@ TEST(NumberText, FifteenDigitsPlainBetweenExponentsMinus4And14) {
   }
 }
 
+// The digits and exponent of the standard conversion, rounded to 15 significant digits.
+std::string standardDigits(double value) {
+  char buf[40];
+  const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  std::string digits(1, buf[0]);
+  digits.append(buf + 2, buf + 16);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return digits + "E" + std::string(static_cast<const char*>(buf + 17), end);
+}
+
+// The same digits and exponent, read off the regional number text.
+std::string writtenDigits(double value) {
+  const std::string text = regionalNumberText(value);
+  const auto mark = text.find('E');
+  const std::string mantissa = text.substr(0, mark);
+  const auto comma = mantissa.find(',');
+  const std::string whole = mantissa.substr(0, comma);
+  const std::string all = whole + (comma == std::string::npos ? "" : mantissa.substr(comma + 1));
+  const auto first = all.find_first_not_of('0');
+  int exponent = static_cast<int>(whole.size()) - 1 - static_cast<int>(first);
+  if (mark != std::string::npos) exponent += std::stoi(text.substr(mark + 1));
+  std::string digits = all.substr(first);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const std::string magnitude = std::to_string(std::abs(exponent));
+  return digits + "E" + (exponent < 0 ? "-" : "+") + (magnitude.size() < 2 ? "0" : "") + magnitude;
+}
+
+// Rounding to 15 digits agrees with the standard conversion, ties (a half exactly) included.
+TEST(NumberText, RoundsLikeTheStandardConversion) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> unit(1, 10);
+  for (int i = 0; i < 100000; ++i) {
+    const double value = unit(random) * std::pow(10.0, static_cast<int>(random() % 30) - 12);
+    ASSERT_EQ(writtenDigits(value), standardDigits(value)) << value;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const double tie = static_cast<double>(100000000000000 + random() % 900000000000000) + 0.5;
+    ASSERT_EQ(writtenDigits(tie), standardDigits(tie)) << tie;
+  }
+}
+
 TEST(NumberText, NonFiniteValuesOverflow) {
   EXPECT_THROW(numberText(std::numeric_limits<double>::infinity()), Error);
   EXPECT_THROW(regionalNumberText(std::nan("")), Error);
