@@ -39,7 +39,7 @@ constexpr std::int64_t kMaxEvalCalls = 4'000'000;
 constexpr std::int64_t kMaxWork = std::int64_t{1} << 30;
 // A report calls out to every sink, and a sink that keeps putting failing text back can make the
 // stages fail forever on a short text: each report counts against the work budget as this many
-// bytes, so such a loop ends after some 65,000 reports.
+// bytes, so such a loop stops after some 65,000 reports.
 constexpr std::int64_t kReportCost = std::int64_t{16} << 10;
 
 // Passes of a substitution stage: enough for every occurrence in the text the stage started

@@ -38,16 +38,9 @@ constexpr auto kWidePowers = [] {
   return powers;
 }();
 
-// The 15 significant digits of a magnitude in [1e-8, 1e15) from its exact binary value
-// m / 2^shift: m × 10^(14-e) / 2^shift in 128 bits, rounded half to even as the standard
-// conversion rounds. False outside that range.
-bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
-  if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
-  int binary = 0;
-  const double fraction = std::frexp(magnitude, &binary);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int shift = 53 - binary;
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+// m × 10^(14-e) / 2^shift in 128 bits, rounded half to even, walked from the decimal exponent
+// `e` until it has 15 digits.
+bool walkDigits(std::uint64_t m, int shift, int e, std::uint64_t& digits, int& exponent) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 14 - e;
     if (p < 0 || p > 22) return false;
@@ -67,6 +60,24 @@ bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
     }
   }
   return false;
+}
+
+// The 15 significant digits of a magnitude in [1e-8, 1e15) from its exact binary value
+// m / 2^shift, rounded as the standard conversion rounds. False outside that range.
+bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
+  int binary = 0;
+  const double fraction = std::frexp(magnitude, &binary);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - binary;
+  // The magnitude lies in [2^(binary-1), 2^binary): floor((binary-1) log10 2), in fixed point, is
+  // its decimal exponent or one below it.
+  if (!walkDigits(m, shift, std::max(((binary - 1) * 78913) >> 18, -8), digits, exponent)) return false;
+  // Just below a power of ten the exponent has always come from log10, which can round up to it,
+  // and the walk from there rounds to 14 digits: such a value keeps the text it has always had.
+  constexpr std::uint64_t kNearPower = 999'999'999'999'990;
+  if (digits < kNearPower) return true;
+  return walkDigits(m, shift, static_cast<int>(std::floor(std::log10(magnitude))), digits, exponent);
 }
 
 Rounded roundTo15(double value) {

@@ -174,5 +174,24 @@ TEST(Sinks, NestedAssignmentIsSeenByTheOuterEvaluation) {
   EXPECT_EQ(e.Evaluer(), 4);
 }
 
+// A sink that puts failing text back on every report would keep a chain's left side, or a group,
+// failing for ever; the reports count against the evaluation's budget, so it ends, and soon.
+TEST(Sinks, SinkThatKeepsReinsertingFailingTextIsBounded) {
+  for (const char* reinserted : {"(1/", "((1+2)*(3+4))"}) {
+    Expression e;
+    long reports = 0;
+    e.connectEvalError([&](std::string&, std::string&, std::string& strExpression) {
+      ++reports;
+      strExpression = reinserted;
+    });
+    e.setExpression("(");
+    EXPECT_EQ(e.Evaluer(), 0) << reinserted;
+    EXPECT_GT(reports, 1000) << reinserted;
+    EXPECT_LT(reports, 200000) << reinserted;  // each level of the walk may report once more on the way back
+    e.setExpression("2+2");
+    EXPECT_EQ(e.Evaluer(), 4);
+  }
+}
+
 }  // namespace
 }  // namespace korvel::testing
