@@ -35,8 +35,9 @@ constexpr std::string_view kStageNames[] = {
     "traiterOpBinaire", "EstUnaire",     "TraiterVariable", "TraiterFonction",
 };
 
-// The release build's 10 seconds per evaluation, with room for this build's instrumentation.
-constexpr auto kEvaluationBound = std::chrono::seconds(30);
+// The release build's 10 seconds per evaluation, with room for this build's instrumentation
+// (address, undefined and coverage together run the evaluator some ten to fifteen times slower).
+constexpr auto kEvaluationBound = std::chrono::seconds(150);
 // Bounds on the work the sinks multiply, so that one input stays one input's worth of time.
 constexpr std::size_t kMaxSinks = 8;
 constexpr int kReentryBudget = 4;

@@ -16,7 +16,7 @@ namespace detail {
 namespace {
 
 // The lowest address this thread's stack may reach before an Eval stops going deeper; 0 when the
-// bounds cannot be known. Found once per thread: the stack does not move.
+// bounds cannot be known.
 std::uintptr_t stackFloor() noexcept {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
@@ -28,12 +28,17 @@ std::uintptr_t stackFloor() noexcept {
   return reinterpret_cast<std::uintptr_t>(lowest) + std::min(kStackReserve, size / 4);
 }
 
+// Found once per thread: the stack does not move.
+std::uintptr_t threadStackFloor() noexcept {
+  static thread_local const std::uintptr_t floor = stackFloor();
+  return floor;
+}
+
 }  // namespace
 
 // The frame address is on the thread's own stack even where a sanitizer moves locals elsewhere.
-bool stackNearlyExhausted() noexcept {
-  static thread_local const std::uintptr_t floor = stackFloor();
-  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < floor;
+bool ExpressionImpl::stackNearlyExhausted() const noexcept {
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stackFloor_;
 }
 
 bool SinkList::contains(std::uint64_t id) const noexcept {
@@ -71,6 +76,16 @@ void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::
 }
 
 double ExpressionImpl::Evaluer() {
+  // A sink may evaluate from a thread of its own: each Evaluer checks against its own thread's
+  // floor and gives its caller's back.
+  struct FloorScope {
+    explicit FloorScope(std::uintptr_t& floor) noexcept : floor_(floor), callers_(floor) { floor = threadStackFloor(); }
+    ~FloorScope() { floor_ = callers_; }
+    FloorScope(const FloorScope&) = delete;
+    FloorScope& operator=(const FloorScope&) = delete;
+    std::uintptr_t& floor_;
+    const std::uintptr_t callers_;
+  } floorScope(stackFloor_);
   const bool nested = depth_ > 0;
   if (nested) {
     if (depth_ >= kMaxNesting || sinkEvaluations_ >= kMaxSinkEvaluations || stackNearlyExhausted()) {

@@ -35,7 +35,7 @@ constexpr std::size_t kMaxWorkingText = std::size_t{1} << 20;
 // bytes of text in its stages (a partly expanded endless call is expanded again, and its text
 // read again, at every level of the groups around it). Beyond either, the Eval or the
 // substitution stage that would go on reports exhausted memory.
-constexpr std::int64_t kMaxEvalCalls = 4'000'000;
+constexpr std::int64_t kMaxEvalCalls = 1'000'000;
 constexpr std::int64_t kMaxWork = std::int64_t{1} << 30;
 // A report calls out to every sink, and a sink that keeps putting failing text back can make the
 // stages fail forever on a short text: each report counts against the work budget as this many
@@ -160,7 +160,13 @@ private:
     if (work_ > kMaxWork) throw Error(ErrorKind::OutOfMemory);
   }
 
+  // True when the calling thread has less than kStackReserve of its stack left.
+  bool stackNearlyExhausted() const noexcept;
+
   int depth_ = 0;
+  // The evaluating thread's stack floor, taken by each Evaluer so that the depth check of every
+  // Eval compares one address instead of reaching the thread's storage.
+  std::uintptr_t stackFloor_ = 0;
   int sinkEvaluations_ = 0;
   std::int64_t evalCalls_ = 0;
   std::int64_t work_ = 0;
@@ -191,9 +197,6 @@ bool ExpressionImpl::guarded(std::string_view FonctionName, std::string& working
 // The arithmetic of the five signs, in double precision; a result that is not a finite double
 // is a failure.
 double combine(char sign, double left, double right);
-
-// True when the calling thread has less than kStackReserve of its stack left.
-bool stackNearlyExhausted() noexcept;
 
 // Counts one level of nesting for as long as it lives, exceptions included.
 class DepthScope {

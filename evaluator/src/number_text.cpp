@@ -72,12 +72,9 @@ bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   const int shift = 53 - binary;
   // The magnitude lies in [2^(binary-1), 2^binary): floor((binary-1) log10 2), in fixed point, is
   // its decimal exponent or one below it.
-  if (!walkDigits(m, shift, std::max(((binary - 1) * 78913) >> 18, -8), digits, exponent)) return false;
-  // Just below a power of ten the exponent has always come from log10, which can round up to it,
-  // and the walk from there rounds to 14 digits: such a value keeps the text it has always had.
-  constexpr std::uint64_t kNearPower = 999'999'999'999'990;
-  if (digits < kNearPower) return true;
-  return walkDigits(m, shift, static_cast<int>(std::floor(std::log10(magnitude))), digits, exponent);
+  // Starting from below, the walk only ever goes up, so a value just below a power of ten keeps
+  // its 15th digit instead of being rounded at the next exponent's scale.
+  return walkDigits(m, shift, std::max(((binary - 1) * 78913) >> 18, -8), digits, exponent);
 }
 
 Rounded roundTo15(double value) {

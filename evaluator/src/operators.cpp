@@ -45,31 +45,6 @@ constexpr std::array<Builtin, 7> s_builtins{{
 constexpr CharSet s_functionInitials("sclate");
 constexpr CharSet s_operatorSigns(kOperatorSigns);
 
-struct Call {
-  const Builtin* builtin = nullptr;
-  std::int64_t at = 0;  // 1-based position of the name
-};
-
-// The name of lowest rank that occurs in the text, at its first occurrence, found in one pass
-// instead of one search per name.
-Call firstCall(std::string_view text) {
-  Call call;
-  std::size_t best = s_builtins.size();
-  // A name of lower rank than the best so far is met here for the first time.
-  for (std::size_t i = 0; i + 3 <= text.size() && best > 0; ++i) {
-    if (!s_functionInitials.contains(text[i])) continue;
-    const std::string_view here = text.substr(i, 3);
-    for (std::size_t rank = 0; rank < best; ++rank) {
-      if (here == s_builtins[rank].name) {
-        best = rank;
-        call = {&s_builtins[rank], static_cast<std::int64_t>(i) + 1};
-        break;
-      }
-    }
-  }
-  return call;
-}
-
 }  // namespace
 
 double combine(char sign, double left, double right) {
@@ -113,12 +88,17 @@ void ExpressionImpl::traiterOpUnaire(std::string& working) {
   const bool done = guarded("traiterOpUnaire", working, [&] {
     // Only a sink that keeps writing calls into the text can outrun this budget.
     const std::int64_t budget = passBudget(working.size());
-    for (std::int64_t pass = 1;; ++pass) {
-      const Call call = firstCall(working);
-      if (!call.builtin) break;
-      const Builtin* const builtin = call.builtin;
-      const std::int64_t at = call.at;
+    for (std::int64_t pass = 1; ContientFonction(working); ++pass) {
       if (pass > budget) throw Error(ErrorKind::Overflow);
+      const Builtin* builtin = nullptr;
+      std::int64_t at = 0;
+      for (const auto& candidate : s_builtins) {
+        at = positionOf(working, candidate.name);
+        if (at > 0) {
+          builtin = &candidate;
+          break;
+        }
+      }
       std::int32_t open = narrow32(at);
       std::int32_t close = 0;
       BorneParenthese(working, open, close);

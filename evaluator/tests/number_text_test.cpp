@@ -98,6 +98,15 @@ TEST(NumberText, RoundsLikeTheStandardConversion) {
     const double tie = static_cast<double>(100000000000000 + random() % 900000000000000) + 0.5;
     ASSERT_EQ(writtenDigits(tie), standardDigits(tie)) << tie;
   }
+  // Just below a power of ten the 15th digit must survive (9.99999999999999E-08, not 1E-07).
+  EXPECT_EQ(numberText(9.9999999999999943e-08), " 9.99999999999999E-08");
+  for (int k = -10; k <= 16; ++k) {
+    double value = std::pow(10.0, k);
+    for (int step = 0; step < 2000; ++step) {
+      value = std::nextafter(value, 0.0);
+      ASSERT_EQ(writtenDigits(value), standardDigits(value)) << value;
+    }
+  }
 }
 
 TEST(NumberText, NonFiniteValuesOverflow) {
