@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "korvel/error.h"
 #include "korvel/expression.h"
 
@@ -62,5 +64,15 @@ public:
   Expression expression;
   std::vector<Report> reports;
 };
+
+// A text evaluated on a fresh object gives `value`, leaves `stored` as the Expression property, and
+// reports nothing.
+inline void expectQuietRun(const std::string& text, const std::string& stored, double value) {
+  Evaluation e;
+  const Outcome out = e.run(text);
+  EXPECT_EQ(out.stored, stored) << text;
+  EXPECT_EQ(out.value, value) << text;
+  EXPECT_TRUE(out.reports.empty()) << text;
+}
 
 }  // namespace korvel::testing

@@ -26,13 +26,7 @@ TEST(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
       {"1+2)", "1+2)", 1},               // a ")" without "(" is never reached; 2) counts 0
       {"(0*-1)", "0", 0},                // negative zero is written as zero
   };
-  for (const auto& c : cases) {
-    Evaluation e;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_TRUE(out.reports.empty()) << c.text;
-  }
+  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
 }
 
 TEST(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
@@ -66,13 +60,7 @@ TEST(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
       {"5--", "5+", 5},
       {"5+-3", "5+-3", 2},  // a "-" after "+" is left to the operator stage
   };
-  for (const auto& c : cases) {
-    Evaluation e;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_TRUE(out.reports.empty()) << c.text;
-  }
+  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
 }
 
 }  // namespace

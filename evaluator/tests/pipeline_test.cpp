@@ -40,13 +40,7 @@ TEST(Eval, ReducesTheStoredTextInPlace) {
       {"f(x)=x*x", 0, "f(x)=x*x"},
       {"\t1", 0, "\t1"},                   // only blanks are trimmed
   };
-  for (const auto& c : cases) {
-    Evaluation e;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    EXPECT_TRUE(out.reports.empty()) << c.text;
-  }
+  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
 }
 
 TEST(Eval, AssignedVariableIsSubstitutedIntoLaterTexts) {
