@@ -100,6 +100,9 @@ double ExpressionImpl::Evaluer() {
   try {
     if (EstAffectation(stored)) return Affecter(stored);
     if (EstDefinition(stored)) return DefinirFonction(stored);
+    if (!nested && !plainPath_) {
+      if (const auto value = evaluateDirectly(stored)) return *value;
+    }
     return Eval(stored);
   } catch (const SinkFailure& failure) {
     std::rethrow_exception(failure.error);

@@ -115,6 +115,8 @@ private:
   void traiterParenthese(std::string& working);
   void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
   void TraiterMoinsUnaire(std::string& working);
+  // TraiterMoinsUnaire's walk, without its guard.
+  void resolveMinusPairs(std::string& working);
   std::string Joindre(std::string& left, std::string& right);
 
   // operators.cpp
@@ -145,6 +147,13 @@ private:
   double leftSide(std::string text);
   bool chargeOrReport(std::string_view text);
 
+  // direct_evaluation.cpp
+  // A top-level Eval in one pass, for a text whose evaluation the stages would end without a
+  // report: its value, with the working text reduced as they would leave it. Empty, and the text
+  // untouched, when the text is left to the stages.
+  std::optional<double> evaluateDirectly(std::string& working);
+  bool directLevel(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged);
+
   // assignments.cpp
   bool EstAffectation(const std::string& text);
   bool EstDefinition(const std::string& text);
@@ -164,6 +173,8 @@ private:
   bool stackNearlyExhausted() const noexcept;
 
   int depth_ = 0;
+  // How deep groups and calls may nest in the direct evaluation under way.
+  int directNesting_ = 0;
   // The evaluating thread's stack floor, taken by each Evaluer so that the depth check of every
   // Eval compares one address instead of reaching the thread's storage.
   std::uintptr_t stackFloor_ = 0;

@@ -3,6 +3,7 @@
 // before the separator tell them apart.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -38,6 +39,21 @@ constexpr auto kWidePowers = [] {
   return powers;
 }();
 
+// The 15 decimal digits of a number below 10^15, leading zeros included, two at a time.
+void writeFifteenDigits(std::uint64_t value, char* out) noexcept {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (int i = 13; i >= 1; i -= 2) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    out[i] = kPairs[pair];
+    out[i + 1] = kPairs[pair + 1];
+  }
+  out[0] = static_cast<char>('0' + value);
+}
+
 // m × 10^(14-e) / 2^shift in 128 bits, rounded half to even, walked from the decimal exponent
 // `e` until it has 15 digits.
 bool walkDigits(std::uint64_t m, int shift, int e, std::uint64_t& digits, int& exponent) {
@@ -66,9 +82,10 @@ bool walkDigits(std::uint64_t m, int shift, int e, std::uint64_t& digits, int& e
 // m / 2^shift, rounded as the standard conversion rounds. False outside that range.
 bool exactDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
-  int binary = 0;
-  const double fraction = std::frexp(magnitude, &binary);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  // A normal double: m = the 52 stored bits and the implicit one, magnitude = m × 2^(binary-53).
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binary = static_cast<int>(bits >> 52) - 1022;
   const int shift = 53 - binary;
   // The magnitude lies in [2^(binary-1), 2^binary): floor((binary-1) log10 2), in fixed point, is
   // its decimal exponent or one below it.
@@ -93,7 +110,7 @@ Rounded roundTo15(double value) {
     r.count = static_cast<int>(end - r.digits);
     r.exponent = r.count - 1;
   } else if (std::uint64_t digits = 0; exactDigits(magnitude, digits, r.exponent)) {
-    std::to_chars(r.digits, r.digits + sizeof r.digits, digits);
+    writeFifteenDigits(digits, r.digits);
     r.count = 15;
   } else {
     char buf[40];  // d.dddddddddddddde+ddd
@@ -108,11 +125,37 @@ Rounded roundTo15(double value) {
   return r;
 }
 
+std::string_view writeForm(const Rounded& r, NumberForm form, char separator, NumberBuffer& buffer);
+
 }  // namespace
 
-std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffer) {
+std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffer, double* readBack) {
   const char separator = form == NumberForm::Number ? '.' : ',';
   const Rounded r = roundTo15(value);
+  const std::string_view text = writeForm(r, form, separator, buffer);
+  if (readBack) {
+    // The digits times a power of ten, both exact: the same rounding as reading the text, which
+    // stands for the same number.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int scale = r.exponent - (r.count - 1);
+    if (scale >= -22 && scale <= 22) {
+      std::int64_t digits = 0;
+      for (int i = 0; i < r.count; ++i) digits = digits * 10 + (r.digits[i] - '0');
+      const double m = static_cast<double>(digits);
+      const double magnitude = digits == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+      *readBack = r.negative ? -magnitude : magnitude;
+    } else {
+      const std::string_view t = trimmed(text);
+      *readBack = numericValue(t, scanNumeric(t, true), true);
+    }
+  }
+  return text;
+}
+
+namespace {
+
+std::string_view writeForm(const Rounded& r, NumberForm form, char separator, NumberBuffer& buffer) {
   char* out = buffer.data();
   if (r.negative) {
     *out++ = '-';
@@ -149,6 +192,8 @@ std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffe
   }
   return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
+
+}  // namespace
 
 }  // namespace detail
 
@@ -249,51 +294,76 @@ double valueOf(const NumericParts& p) {
 
 }  // namespace
 
-// One pass over the text. Up to 15 significant digits and a power of ten up to 10^22 are both
-// exact in a double, so one multiplication or division rounds their value correctly, as the
-// standard conversion would; longer numbers and larger exponents go to that conversion.
-bool readNumeric(std::string_view text, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const std::string_view t = trimmed(text);
+NumericScan scanNumeric(std::string_view text, bool pointToo) noexcept {
+  NumericScan scan;
+  const std::size_t n = text.size();
   std::size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  std::int64_t mantissa = 0;
-  int significant = 0;
-  int fraction = 0;
-  bool digits = false;
-  const auto digit = [&](char c) {
-    digits = true;
-    if (significant == 0 && c == '0') return;
-    if (++significant <= 15) mantissa = mantissa * 10 + (c - '0');
+  if (i < n && (text[i] == '+' || text[i] == '-')) scan.negative = text[i++] == '-';
+  // Zeros before the first significant digit count for nothing; the significant digits beyond the
+  // 15th are counted but not kept.
+  const auto digitRun = [&] {
+    if (scan.significant == 0) {
+      while (i < n && text[i] == '0') ++i;
+    }
+    for (; i < n && isDigit(text[i]); ++i) {
+      if (scan.significant < 15) scan.mantissa = scan.mantissa * 10 + (text[i] - '0');
+      ++scan.significant;
+    }
   };
-  for (; i < t.size() && isDigit(t[i]); ++i) digit(t[i]);
-  if (i < t.size() && t[i] == ',') {
-    for (++i; i < t.size() && isDigit(t[i]); ++i, ++fraction) digit(t[i]);
+  const std::size_t integerStart = i;
+  digitRun();
+  bool digits = i > integerStart;
+  int fraction = 0;
+  if (i < n && (text[i] == ',' || (pointToo && text[i] == '.'))) {
+    const std::size_t fractionStart = ++i;
+    digitRun();
+    fraction = static_cast<int>(i - fractionStart);
+    digits = digits || i > fractionStart;
   }
-  if (!digits) return false;
+  if (!digits) return scan;
+  scan.length = i;
   int exponent = 0;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-    ++i;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    std::size_t j = i + 1;
     bool exponentNegative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) exponentNegative = t[i++] == '-';
-    const std::size_t first = i;
-    for (; i < t.size() && isDigit(t[i]); ++i) exponent = std::min(exponent * 10 + (t[i] - '0'), 100000);
-    if (i == first) return false;
-    if (exponentNegative) exponent = -exponent;
+    if (j < n && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
+    const std::size_t first = j;
+    for (; j < n && isDigit(text[j]); ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000);
+    if (j > first) {
+      scan.length = j;
+      if (exponentNegative) exponent = -exponent;
+    } else {
+      exponent = 0;
+    }
   }
-  if (i != t.size()) return false;
-  const int scale = exponent - fraction;
-  if (significant <= 15 && (mantissa == 0 || (scale >= -22 && scale <= 22))) {
-    const double m = static_cast<double>(mantissa);
-    const double magnitude = mantissa == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
-    value = negative ? -magnitude : magnitude;
-    return true;
+  scan.scale = exponent - fraction;
+  return scan;
+}
+
+// Up to 15 significant digits and a power of ten up to 10^22 are both exact in a double, so one
+// multiplication or division rounds their value correctly, as the standard conversion would;
+// longer numbers and larger exponents go to that conversion.
+double numericValue(std::string_view text, const NumericScan& scan, bool pointToo) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int scale = scan.scale;
+  if (scan.significant <= 15 && (scan.mantissa == 0 || (scale >= -22 && scale <= 22))) {
+    const double m = static_cast<double>(scan.mantissa);
+    const double magnitude = scan.mantissa == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+    return scan.negative ? -magnitude : magnitude;
   }
+  std::string commas(text.substr(0, scan.length));
+  if (pointToo) std::replace(commas.begin(), commas.end(), '.', ',');
   NumericParts parts;
-  splitNumeric(text, parts);
-  value = valueOf(parts);
+  splitNumeric(commas, parts);
+  return valueOf(parts);
+}
+
+bool readNumeric(std::string_view text, double& value) {
+  const std::string_view t = trimmed(text);
+  const NumericScan scan = scanNumeric(t, false);
+  if (scan.length == 0 || scan.length != t.size()) return false;
+  value = numericValue(t, scan, false);
   return true;
 }
 

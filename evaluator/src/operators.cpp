@@ -1,8 +1,8 @@
 // Arithmetic: built-in function calls become the number texts of their values, and a text
 // without groups is split at one operator sign, its sides evaluated right side first.
-#include <array>
 #include <cmath>
 
+#include "builtins.h"
 #include "expression_impl.h"
 #include "number_forms.h"
 #include "operator_signs.h"
@@ -11,35 +11,6 @@
 namespace korvel::detail {
 
 namespace {
-
-struct Builtin {
-  std::string_view name;
-  double (*apply)(double);
-};
-
-// In the order in which traiterOpUnaire looks for them: rank, not place in the text, decides.
-constexpr std::array<Builtin, 7> s_builtins{{
-    {"sin", [](double v) { return std::sin(v); }},
-    {"sqr",
-     [](double v) {
-       if (v < 0) throw Error(ErrorKind::InvalidArgument);
-       return std::sqrt(v);
-     }},
-    {"cos", [](double v) { return std::cos(v); }},
-    {"log",
-     [](double v) {
-       if (v <= 0) throw Error(ErrorKind::InvalidArgument);
-       return std::log(v);
-     }},
-    {"tan", [](double v) { return std::tan(v); }},
-    {"atn", [](double v) { return std::atan(v); }},
-    {"exp",
-     [](double v) {
-       const double r = std::exp(v);
-       if (!std::isfinite(r)) throw Error(ErrorKind::Overflow);
-       return r;
-     }},
-}};
 
 // The first letters of the names: a text holding none of them holds no name.
 constexpr CharSet s_functionInitials("sclate");
@@ -71,11 +42,7 @@ double combine(char sign, double left, double right) {
 // letter of a name, the three letters there are compared with the names.
 bool ExpressionImpl::ContientFonction(std::string_view text) const {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-    if (!s_functionInitials.contains(text[i])) continue;
-    const std::string_view here = text.substr(i, 3);
-    for (const auto& builtin : s_builtins) {
-      if (here == builtin.name) return true;
-    }
+    if (s_functionInitials.contains(text[i]) && builtinAt(text.substr(i, 3))) return true;
   }
   return false;
 }
@@ -92,7 +59,7 @@ void ExpressionImpl::traiterOpUnaire(std::string& working) {
       if (pass > budget) throw Error(ErrorKind::Overflow);
       const Builtin* builtin = nullptr;
       std::int64_t at = 0;
-      for (const auto& candidate : s_builtins) {
+      for (const auto& candidate : kBuiltins) {
         at = positionOf(working, candidate.name);
         if (at > 0) {
           builtin = &candidate;

@@ -51,21 +51,23 @@ void ExpressionImpl::BorneParenthese(std::string& text, std::int32_t& open, std:
 // Pairs of minus signs are resolved from the left; after a join the search resumes at the seam,
 // so a run of signs is taken pair by pair.
 void ExpressionImpl::TraiterMoinsUnaire(std::string& working) {
-  const bool done = guarded("TraiterMoinsUnaire", working, [&] {
-    std::int64_t p = positionOf(working, '-');
-    while (p > 0) {
-      const std::string_view head = trimmed(leftOf(working, p - 1));
-      if (!head.empty() && head.back() == '-') {
-        std::string left(head);
-        std::string right = trimCopy(midOf(working, p + 1));
-        working = Joindre(left, right);
-        p = positionOf(working, '-', static_cast<std::int64_t>(left.size()) + 1);
-      } else {
-        p = positionOf(working, '-', p + 1);
-      }
-    }
-  });
+  const bool done = guarded("TraiterMoinsUnaire", working, [&] { resolveMinusPairs(working); });
   if (!done) working.assign(1, '0');
+}
+
+void ExpressionImpl::resolveMinusPairs(std::string& working) {
+  std::int64_t p = positionOf(working, '-');
+  while (p > 0) {
+    const std::string_view head = trimmed(leftOf(working, p - 1));
+    if (!head.empty() && head.back() == '-') {
+      std::string left(head);
+      std::string right = trimCopy(midOf(working, p + 1));
+      working = Joindre(left, right);
+      p = positionOf(working, '-', static_cast<std::int64_t>(left.size()) + 1);
+    } else {
+      p = positionOf(working, '-', p + 1);
+    }
+  }
 }
 
 // The left text loses its final "-"; a "+" stands between the two only where both sides are

@@ -109,6 +109,67 @@ TEST(FastPath, GeneratedTexts) {
   }
 }
 
+// Texts the way people write them: numbers in every form, names, groups, calls, signs, blanks,
+// juxtapositions. Most evaluate without a report; some meet a domain or a division failure.
+class WellFormed {
+public:
+  explicit WellFormed(std::uint32_t seed) : random_(seed) {}
+
+  std::string text() { return expression(0); }
+
+private:
+  std::string pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
+  std::string blank() { return random_() % 4 == 0 ? " " : ""; }
+
+  std::string operand(int depth) {
+    static const std::vector<std::string> numbers = {
+        "1",     "2",    "0",      "10",   "3,5",      "0.25", ",5",     "7,",      "1E+2",
+        "2e-3",  "1,5E-07", "0.1", "100",  "12345678901234567", "0,000012", "9.99999999999999E-08", "1E22",
+        "1E-25", "5E+15", "07"};
+    static const std::vector<std::string> names = {"x", "y", "xy", "e", "in", "X", "q"};
+    static const std::vector<std::string> calls = {"sin", "cos", "tan", "atn", "sqr", "log", "exp"};
+    const unsigned choice = depth > 3 ? random_() % 3 : random_() % 10;
+    switch (choice) {
+      case 0:
+      case 1: return pick(numbers);
+      case 2: return pick(names);
+      case 3:
+      case 4: return "(" + blank() + expression(depth + 1) + blank() + ")";
+      case 5:
+      case 6: return pick(calls) + "(" + expression(depth + 1) + ")";
+      case 7: return "-" + blank() + operand(depth + 1);
+      case 8: return operand(depth + 1) + operand(depth + 1);
+      default: return pick(numbers);
+    }
+  }
+
+  std::string expression(int depth) {
+    static const std::vector<std::string> signs = {"+", "-", "*", "/", "^", "+", "-", "*", "*-", "/-", "^-", "--", "+-", "*+"};
+    std::string text = operand(depth);
+    const unsigned more = random_() % 4;
+    for (unsigned i = 0; i < more; ++i) text += blank() + pick(signs) + blank() + operand(depth);
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(FastPath, WellFormedTexts) {
+  WellFormed generator(20261222);
+  const std::vector<std::vector<std::string>> stores = {
+      {},
+      {"x = 2", "y = -1,5"},
+      {"x = 2", "xy = 3"},
+      {"e = 4", "in = 0,5"},
+      {"X = 1E+20", "y = -0,000001"},
+  };
+  for (int sequence = 0; sequence < 200; ++sequence) {
+    std::vector<std::string> texts = stores[static_cast<std::size_t>(sequence) % stores.size()];
+    for (int i = 0; i < 40; ++i) texts.push_back(generator.text());
+    expectSamePaths(texts, "well-formed sequence " + std::to_string(sequence));
+  }
+}
+
 TEST(FastPath, LongChains) {
   std::mt19937 random(5);
   const char signs[] = "+-*/^";
