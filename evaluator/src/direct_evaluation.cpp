@@ -171,6 +171,34 @@ bool readRanks(std::string_view s, KnownNumbers& known, double& value) {
         read = true;
       }
     }
+    if (!read && j < s.size() && isDigit(s[j])) {
+      // Up to 15 digits with a separator among them, and nothing else: their integer times a
+      // power of ten, as the reading would find them.
+      std::size_t k = j;
+      std::int64_t digits = 0;
+      int count = 0;
+      int fraction = -1;
+      for (; k < s.size() && count < 15; ++k) {
+        if (isDigit(s[k])) {
+          digits = digits * 10 + (s[k] - '0');
+          ++count;
+          if (fraction >= 0) ++fraction;
+        } else if ((s[k] == ',' || s[k] == '.') && fraction < 0) {
+          fraction = 0;
+        } else {
+          break;
+        }
+      }
+      if (k == s.size() || !(isDigit(s[k]) || s[k] == ',' || s[k] == '.' || s[k] == 'E' || s[k] == 'e')) {
+        std::size_t after = k;
+        while (after < s.size() && s[after] == kBlank) ++after;
+        if (after == s.size() || isOperatorSign(s[after])) {
+          operand = exactProduct(false, digits, fraction > 0 ? -fraction : 0);
+          at = after;
+          read = true;
+        }
+      }
+    }
     if (!read && j < s.size() && (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
       const NumericScan scan = scanNumeric(s.substr(j), true);
       if (scan.length != 0) {
@@ -245,18 +273,6 @@ std::optional<double> ExpressionImpl::evaluateDirectly(std::string& working) {
 bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value, std::string* reduced,
                                  bool* unchanged) {
   const std::string_view t = trimmed(text);
-  // Below the top level, a number (without the exponent mark a name could be) is only read.
-  if (!reduced && !t.empty() && (isDigit(t[0]) || t[0] == '-' || t[0] == '+' || t[0] == '.' || t[0] == ',')) {
-    const NumericScan scan = scanNumeric(t, true);
-    if (scan.length == t.size() && (memoires.records().empty() || t.find_first_of("Ee") == std::string_view::npos)) {
-      try {
-        value = numericValue(t, scan, true);
-        return true;
-      } catch (const Error&) {
-        return false;
-      }
-    }
-  }
   KnownNumbers known;
   // Calls and names, in one walk: each call becomes the number text of its value, each name the
   // regional number text of its value, everything else stays.
@@ -265,6 +281,8 @@ bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value
   bool groups = false;
   std::size_t copied = 0;
   int open = 0;
+  bool minusPair = false;  // in the text as it came
+  char previous = 0;       // the last character that is not a blank
   NumberBuffer buffer;
   const auto splice = [&](std::size_t upTo, std::string_view with) {
     if (!rebuilt) {
@@ -275,13 +293,21 @@ bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value
   };
   for (std::size_t i = 0; i < t.size();) {
     switch (classOf(t[i])) {
-      case Plain: ++i; continue;
+      case Plain:
+        if (t[i] != kBlank) {
+          minusPair = minusPair || (t[i] == '-' && previous == '-');
+          previous = t[i];
+        }
+        ++i;
+        continue;
       case Open:
+        previous = '(';
         groups = true;
         if (depth + ++open > directNesting_) return false;
         ++i;
         continue;
       case Close:
+        previous = ')';
         if (--open < 0) return false;
         ++i;
         continue;
@@ -319,6 +345,7 @@ bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value
         return false;
       }
     }
+    previous = run.back();
     if (named) {
       double readBack = 0;
       const std::string_view number = formatNumber(named->Valeur(), NumberForm::Regional, buffer, &readBack);
@@ -359,7 +386,7 @@ bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value
 
   // The last two stages: pairs of minus signs resolved, points made commas. Below the top level
   // nobody sees the text they leave, and its points are read as commas.
-  if (hasMinusPair(s)) {
+  if (rebuilt ? hasMinusPair(s) : minusPair) {
     if (!rebuilt) {
       substituted.assign(s);
       rebuilt = true;

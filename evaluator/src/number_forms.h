@@ -3,6 +3,7 @@
 // the test and conversion by which Eval reads its reduced working text.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,74 @@ struct NumericScan {
 
 // The longest numeric text at the start of `text` (see readNumeric); with `pointToo` a point
 // separates the fraction as a comma does.
-NumericScan scanNumeric(std::string_view text, bool pointToo) noexcept;
+inline NumericScan scanNumeric(std::string_view text, bool pointToo) noexcept {
+  NumericScan scan;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  if (i < n && (text[i] == '+' || text[i] == '-')) scan.negative = text[i++] == '-';
+  // Zeros before the first significant digit count for nothing; the significant digits beyond the
+  // 15th are counted but not kept.
+  const auto digitRun = [&] {
+    if (scan.significant == 0) {
+      while (i < n && text[i] == '0') ++i;
+    }
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (scan.significant < 15) scan.mantissa = scan.mantissa * 10 + (text[i] - '0');
+      ++scan.significant;
+    }
+  };
+  const std::size_t integerStart = i;
+  digitRun();
+  bool digits = i > integerStart;
+  int fraction = 0;
+  if (i < n && (text[i] == ',' || (pointToo && text[i] == '.'))) {
+    const std::size_t fractionStart = ++i;
+    digitRun();
+    fraction = static_cast<int>(i - fractionStart);
+    digits = digits || i > fractionStart;
+  }
+  if (!digits) return scan;
+  scan.length = i;
+  int exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    std::size_t j = i + 1;
+    bool exponentNegative = false;
+    if (j < n && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
+    const std::size_t first = j;
+    for (; j < n && text[j] >= '0' && text[j] <= '9'; ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000);
+    if (j > first) {
+      scan.length = j;
+      if (exponentNegative) exponent = -exponent;
+    } else {
+      exponent = 0;
+    }
+  }
+  scan.scale = exponent - fraction;
+  return scan;
+}
+
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits below 10^15 times a power of ten from 10^-22 to 10^22: both are exact in a double, so
+// one multiplication or division rounds their value correctly, as the standard conversion would.
+inline double exactProduct(bool negative, std::int64_t digits, int scale) noexcept {
+  const double m = static_cast<double>(digits);
+  const double magnitude = digits == 0 ? 0.0 : scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
+  return negative ? -magnitude : magnitude;
+}
+
+// Longer numbers and larger exponents go to the standard conversion.
+double numericValueBeyondFastPath(std::string_view text, const NumericScan& scan, bool pointToo);
 
 // The double nearest to the numeric text that `scan` found at the start of `text`; a value beyond
 // the double range fails with an overflow, one below the smallest double is 0.
-double numericValue(std::string_view text, const NumericScan& scan, bool pointToo);
+inline double numericValue(std::string_view text, const NumericScan& scan, bool pointToo) {
+  if (scan.significant <= 15 && (scan.mantissa == 0 || (scan.scale >= -22 && scan.scale <= 22))) {
+    return exactProduct(scan.negative, scan.mantissa, scan.scale);
+  }
+  return numericValueBeyondFastPath(text, scan, pointToo);
+}
 
 // A text is numeric when it is, blanks aside at either end, an optional sign, digits with at most
 // one comma (at least one digit), and an optional exponent: E or e, an optional sign, at least one

@@ -25,6 +25,10 @@ struct Rounded {
   char digits[17];  // significant digits without trailing zeros; "0" for zero
   int count = 0;
   int exponent = 0;  // decimal exponent of the first digit
+  // The same number as an integer times a power of ten, when both fit the exact product.
+  bool exact = true;
+  std::uint64_t integer = 0;
+  int scale = 0;
 };
 
 __extension__ using Wide = unsigned __int128;
@@ -45,13 +49,19 @@ void writeFifteenDigits(std::uint64_t value, char* out) noexcept {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  for (int i = 13; i >= 1; i -= 2) {
-    const auto pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    out[i] = kPairs[pair];
-    out[i + 1] = kPairs[pair + 1];
-  }
-  out[0] = static_cast<char>('0' + value);
+  // The last eight digits and the first seven, each in 32 bits.
+  const auto writePairs = [&](std::uint32_t part, int last, int pairs) {
+    for (int i = last - 1; pairs > 0; i -= 2, --pairs) {
+      const auto pair = static_cast<std::size_t>(part % 100) * 2;
+      part /= 100;
+      out[i] = kPairs[pair];
+      out[i + 1] = kPairs[pair + 1];
+    }
+    return part;
+  };
+  writePairs(static_cast<std::uint32_t>(value % 100'000'000), 14, 4);
+  const std::uint32_t high = writePairs(static_cast<std::uint32_t>(value / 100'000'000), 6, 3);
+  out[0] = static_cast<char>('0' + high);
 }
 
 // m × 10^(14-e) / 2^shift in 128 bits, rounded half to even, walked from the decimal exponent
@@ -106,13 +116,17 @@ Rounded roundTo15(double value) {
   const double magnitude = std::fabs(value);
   // An integer below 10^15 has at most 15 digits: rounding keeps it whole.
   if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) {
-    const char* end = std::to_chars(r.digits, r.digits + sizeof r.digits, static_cast<std::int64_t>(magnitude)).ptr;
+    r.integer = static_cast<std::uint64_t>(magnitude);
+    const char* end = std::to_chars(r.digits, r.digits + sizeof r.digits, r.integer).ptr;
     r.count = static_cast<int>(end - r.digits);
     r.exponent = r.count - 1;
-  } else if (std::uint64_t digits = 0; exactDigits(magnitude, digits, r.exponent)) {
-    writeFifteenDigits(digits, r.digits);
+  } else if (exactDigits(magnitude, r.integer, r.exponent)) {
+    writeFifteenDigits(r.integer, r.digits);
     r.count = 15;
+    r.scale = r.exponent - 14;
+    r.exact = r.scale >= -22 && r.scale <= 22;
   } else {
+    r.exact = false;
     char buf[40];  // d.dddddddddddddde+ddd
     const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14).ptr;
     r.digits[0] = buf[0];
@@ -136,15 +150,8 @@ std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffe
   if (readBack) {
     // The digits times a power of ten, both exact: the same rounding as reading the text, which
     // stands for the same number.
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const int scale = r.exponent - (r.count - 1);
-    if (scale >= -22 && scale <= 22) {
-      std::int64_t digits = 0;
-      for (int i = 0; i < r.count; ++i) digits = digits * 10 + (r.digits[i] - '0');
-      const double m = static_cast<double>(digits);
-      const double magnitude = digits == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
-      *readBack = r.negative ? -magnitude : magnitude;
+    if (r.exact) {
+      *readBack = exactProduct(r.negative, static_cast<std::int64_t>(r.integer), r.scale);
     } else {
       const std::string_view t = trimmed(text);
       *readBack = numericValue(t, scanNumeric(t, true), true);
@@ -294,64 +301,7 @@ double valueOf(const NumericParts& p) {
 
 }  // namespace
 
-NumericScan scanNumeric(std::string_view text, bool pointToo) noexcept {
-  NumericScan scan;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  if (i < n && (text[i] == '+' || text[i] == '-')) scan.negative = text[i++] == '-';
-  // Zeros before the first significant digit count for nothing; the significant digits beyond the
-  // 15th are counted but not kept.
-  const auto digitRun = [&] {
-    if (scan.significant == 0) {
-      while (i < n && text[i] == '0') ++i;
-    }
-    for (; i < n && isDigit(text[i]); ++i) {
-      if (scan.significant < 15) scan.mantissa = scan.mantissa * 10 + (text[i] - '0');
-      ++scan.significant;
-    }
-  };
-  const std::size_t integerStart = i;
-  digitRun();
-  bool digits = i > integerStart;
-  int fraction = 0;
-  if (i < n && (text[i] == ',' || (pointToo && text[i] == '.'))) {
-    const std::size_t fractionStart = ++i;
-    digitRun();
-    fraction = static_cast<int>(i - fractionStart);
-    digits = digits || i > fractionStart;
-  }
-  if (!digits) return scan;
-  scan.length = i;
-  int exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    std::size_t j = i + 1;
-    bool exponentNegative = false;
-    if (j < n && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
-    const std::size_t first = j;
-    for (; j < n && isDigit(text[j]); ++j) exponent = std::min(exponent * 10 + (text[j] - '0'), 100000);
-    if (j > first) {
-      scan.length = j;
-      if (exponentNegative) exponent = -exponent;
-    } else {
-      exponent = 0;
-    }
-  }
-  scan.scale = exponent - fraction;
-  return scan;
-}
-
-// Up to 15 significant digits and a power of ten up to 10^22 are both exact in a double, so one
-// multiplication or division rounds their value correctly, as the standard conversion would;
-// longer numbers and larger exponents go to that conversion.
-double numericValue(std::string_view text, const NumericScan& scan, bool pointToo) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const int scale = scan.scale;
-  if (scan.significant <= 15 && (scan.mantissa == 0 || (scale >= -22 && scale <= 22))) {
-    const double m = static_cast<double>(scan.mantissa);
-    const double magnitude = scan.mantissa == 0 ? 0.0 : scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
-    return scan.negative ? -magnitude : magnitude;
-  }
+double numericValueBeyondFastPath(std::string_view text, const NumericScan& scan, bool pointToo) {
   std::string commas(text.substr(0, scan.length));
   if (pointToo) std::replace(commas.begin(), commas.end(), '.', ',');
   NumericParts parts;

@@ -126,7 +126,7 @@ private:
         "1",     "2",    "0",      "10",   "3,5",      "0.25", ",5",     "7,",      "1E+2",
         "2e-3",  "1,5E-07", "0.1", "100",  "12345678901234567", "0,000012", "9.99999999999999E-08", "1E22",
         "1E-25", "5E+15", "07"};
-    static const std::vector<std::string> names = {"x", "y", "xy", "e", "in", "X", "q"};
+    static const std::vector<std::string> names = {"x", "y", "xy", "e", "in", "X", "q", "E"};
     static const std::vector<std::string> calls = {"sin", "cos", "tan", "atn", "sqr", "log", "exp"};
     const unsigned choice = depth > 3 ? random_() % 3 : random_() % 10;
     switch (choice) {
@@ -162,6 +162,7 @@ TEST(FastPath, WellFormedTexts) {
       {"x = 2", "xy = 3"},
       {"e = 4", "in = 0,5"},
       {"X = 1E+20", "y = -0,000001"},
+      {"E = 3", "x = -2"},
   };
   for (int sequence = 0; sequence < 200; ++sequence) {
     std::vector<std::string> texts = stores[static_cast<std::size_t>(sequence) % stores.size()];
