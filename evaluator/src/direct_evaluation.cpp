@@ -84,6 +84,31 @@ double operandValue(std::string_view text) {
   return scan.length != 0 && scan.length == t.size() ? numericValue(t, scan, true) : 0;
 }
 
+// Up to 15 digits with at most one separator among them, from `j` on and followed by neither a
+// digit, a separator nor an exponent mark: their integer times a power of ten, as the reading
+// would find them. The end of the number, or 0 when the text there is not such a number.
+[[gnu::always_inline]] inline std::size_t plainNumber(std::string_view s, std::size_t j, double& value) noexcept {
+  std::size_t k = j;
+  std::int64_t digits = 0;
+  int count = 0;
+  int fraction = -1;
+  for (; k < s.size() && count < 15; ++k) {
+    if (isDigit(s[k])) {
+      digits = digits * 10 + (s[k] - '0');
+      ++count;
+      if (fraction >= 0) ++fraction;
+    } else if ((s[k] == ',' || s[k] == '.') && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return 0;
+  if (k < s.size() && (isDigit(s[k]) || s[k] == ',' || s[k] == '.' || s[k] == 'E' || s[k] == 'e')) return 0;
+  value = exactProduct(false, digits, fraction > 0 ? -fraction : 0);
+  return k;
+}
+
 // The index of the operator that ends the operand starting at `i` (the size of the text when it
 // is the last one), `previous` being the last character before `i` that is not a blank. False for
 // a "+" right after an operator: it begins a right side, where it would split off an empty left
@@ -172,28 +197,10 @@ bool readRanks(std::string_view s, KnownNumbers& known, double& value) {
       }
     }
     if (!read && j < s.size() && isDigit(s[j])) {
-      // Up to 15 digits with a separator among them, and nothing else: their integer times a
-      // power of ten, as the reading would find them.
-      std::size_t k = j;
-      std::int64_t digits = 0;
-      int count = 0;
-      int fraction = -1;
-      for (; k < s.size() && count < 15; ++k) {
-        if (isDigit(s[k])) {
-          digits = digits * 10 + (s[k] - '0');
-          ++count;
-          if (fraction >= 0) ++fraction;
-        } else if ((s[k] == ',' || s[k] == '.') && fraction < 0) {
-          fraction = 0;
-        } else {
-          break;
-        }
-      }
-      if (k == s.size() || !(isDigit(s[k]) || s[k] == ',' || s[k] == '.' || s[k] == 'E' || s[k] == 'e')) {
+      if (const std::size_t k = plainNumber(s, j, operand); k != 0) {
         std::size_t after = k;
         while (after < s.size() && s[after] == kBlank) ++after;
         if (after == s.size() || isOperatorSign(s[after])) {
-          operand = exactProduct(false, digits, fraction > 0 ? -fraction : 0);
           at = after;
           read = true;
         }
@@ -273,6 +280,8 @@ std::optional<double> ExpressionImpl::evaluateDirectly(std::string& working) {
 bool ExpressionImpl::directLevel(std::string_view text, int depth, double& value, std::string* reduced,
                                  bool* unchanged) {
   const std::string_view t = trimmed(text);
+  // Below the top level, a plain number is all most arguments and groups hold.
+  if (!reduced && !t.empty() && isDigit(t[0]) && plainNumber(t, 0, value) == t.size()) return true;
   KnownNumbers known;
   // Calls and names, in one walk: each call becomes the number text of its value, each name the
   // regional number text of its value, everything else stays.

@@ -115,7 +115,7 @@ Rounded roundTo15(double value) {
   r.negative = value < 0;
   const double magnitude = std::fabs(value);
   // An integer below 10^15 has at most 15 digits: rounding keeps it whole.
-  if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) {
+  if (magnitude < 1e15 && static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude) {
     r.integer = static_cast<std::uint64_t>(magnitude);
     const char* end = std::to_chars(r.digits, r.digits + sizeof r.digits, r.integer).ptr;
     r.count = static_cast<int>(end - r.digits);
