@@ -10,9 +10,11 @@
 //
 // Checked: Evaluer returns a finite double or throws korvel::Error, nothing else; every report
 // names a stage and carries one of the fixed descriptions; no evaluation takes longer than
-// kEvaluationBound. An input holds any number of texts, so its own time is bounded only by
+// kEvaluationBound; the fast paths and the plain stages (KORVEL_PLAIN_PATH=1) give the same
+// values to the bit, the same errors, stored texts and reports in the same order. An input holds any number of texts, so its own time is bounded only by
 // libFuzzer's -timeout. Crashes, leaks and undefined behaviour are the sanitizers' to find.
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -56,14 +58,39 @@ bool isStageName(std::string_view name) {
   return false;
 }
 
+// What one run did, folded into one number: every report and every outcome, in order.
+class Digest {
+public:
+  void add(std::string_view text) {
+    for (const char c : text) mix(static_cast<unsigned char>(c));
+    mix(0x100 + text.size());
+  }
+  void add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) mix((value >> (8 * i)) & 0xff);
+  }
+  std::uint64_t value() const noexcept { return hash_; }
+
+private:
+  void mix(std::uint64_t byte) {
+    hash_ ^= byte;
+    hash_ *= 1099511628211ULL;
+  }
+  std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
 class Run {
 public:
   Run() {
-    expression_.connectEvalError([](std::string& FonctionName, std::string& errDesc, std::string&) {
+    expression_.connectEvalError([this](std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
       if (!isStageName(FonctionName)) violated("report under an unknown name", FonctionName);
       if (!korvel::kindFromDescription(errDesc)) violated("report with an unknown description", errDesc);
+      digest_.add(FonctionName);
+      digest_.add(errDesc);
+      digest_.add(strExpression);
     });
   }
+
+  std::uint64_t digest() const noexcept { return digest_.value(); }
 
   void line(std::string_view text) {
     if (text.size() >= 2 && text[0] == '#') {
@@ -81,13 +108,16 @@ private:
     try {
       const double value = expression_.Evaluer();
       if (!std::isfinite(value)) violated("Evaluer returned a value that is not finite", expression_.expression());
+      digest_.add(std::bit_cast<std::uint64_t>(value));
     } catch (const korvel::Error& error) {
       if (korvel::kindFromDescription(error.description()) != error.kind()) {
         violated("an error whose description is not its kind's", error.description());
       }
+      digest_.add(error.description());
     } catch (...) {
       violated("Evaluer threw something other than korvel::Error", expression_.expression());
     }
+    digest_.add(expression_.expression());
     // Evaluations that a sink started ran inside this one; each has its own allowance.
     if (Clock::now() - start > (evaluations_ - evaluationsBefore) * kEvaluationBound) {
       violated("an evaluation took too long", expression_.expression());
@@ -118,6 +148,7 @@ private:
   }
 
   korvel::Expression expression_;
+  Digest digest_;
   std::vector<korvel::Connection> connections_;  // a sink finds its own by index
   int evaluations_ = 0;
   int reentries_ = 0;
@@ -128,12 +159,21 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  Run run;
-  std::size_t begin = 0;
-  while (begin <= input.size()) {
-    const std::size_t end = std::min(input.find('\n', begin), input.size());
-    run.line(input.substr(begin, end - begin));
-    begin = end + 1;
-  }
+  const auto feed = [&](Run& run) {
+    std::size_t begin = 0;
+    while (begin <= input.size()) {
+      const std::size_t end = std::min(input.find('\n', begin), input.size());
+      run.line(input.substr(begin, end - begin));
+      begin = end + 1;
+    }
+  };
+  // The switch is read when an Expression is created.
+  setenv("KORVEL_PLAIN_PATH", "1", 1);
+  Run plain;
+  unsetenv("KORVEL_PLAIN_PATH");
+  Run fast;
+  feed(plain);
+  feed(fast);
+  if (plain.digest() != fast.digest()) violated("the fast paths and the plain stages differ", input);
   return 0;
 }
