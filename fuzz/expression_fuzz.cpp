@@ -11,7 +11,8 @@
 // Checked: Evaluer returns a finite double or throws korvel::Error, nothing else; every report
 // names a stage and carries one of the fixed descriptions; no evaluation takes longer than
 // kEvaluationBound; the fast paths and the plain stages (KORVEL_PLAIN_PATH=1) give the same
-// values to the bit, the same errors, stored texts and reports in the same order. An input holds any number of texts, so its own time is bounded only by
+// values to the bit, the same errors, stored texts and reports in the same order. The plain
+// object takes the lines first, until kInputBudget has passed; the fast one then takes as many. An input holds any number of texts, so its own time is bounded only by
 // libFuzzer's -timeout. Crashes, leaks and undefined behaviour are the sanitizers' to find.
 #include <algorithm>
 #include <bit>
@@ -40,6 +41,10 @@ constexpr std::string_view kStageNames[] = {
 // The release build's 10 seconds per evaluation, with room for this build's instrumentation
 // (address, undefined and coverage together run the evaluator some ten to fifteen times slower).
 constexpr auto kEvaluationBound = std::chrono::seconds(150);
+// A text can take seconds in release (a name replaced until its budget runs out), and an input
+// holds many: past this, an input's remaining lines are left, so that both objects together stay
+// within libFuzzer's -timeout.
+constexpr auto kInputBudget = std::chrono::seconds(20);
 // Bounds on the work the sinks multiply, so that one input stays one input's worth of time.
 constexpr std::size_t kMaxSinks = 8;
 constexpr int kReentryBudget = 4;
@@ -159,21 +164,23 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto feed = [&](Run& run) {
-    std::size_t begin = 0;
-    while (begin <= input.size()) {
+  // Feeds at most `lines` lines, and none after `deadline`; returns how many it fed.
+  const auto feed = [&](Run& run, std::size_t lines, Clock::time_point deadline) {
+    std::size_t fed = 0;
+    for (std::size_t begin = 0; begin <= input.size() && fed < lines && Clock::now() < deadline; ++fed) {
       const std::size_t end = std::min(input.find('\n', begin), input.size());
       run.line(input.substr(begin, end - begin));
       begin = end + 1;
     }
+    return fed;
   };
   // The switch is read when an Expression is created.
   setenv("KORVEL_PLAIN_PATH", "1", 1);
   Run plain;
   unsetenv("KORVEL_PLAIN_PATH");
   Run fast;
-  feed(plain);
-  feed(fast);
+  const std::size_t lines = feed(plain, input.size() + 1, Clock::now() + kInputBudget);
+  feed(fast, lines, Clock::time_point::max());
   if (plain.digest() != fast.digest()) violated("the fast paths and the plain stages differ", input);
   return 0;
 }
