@@ -187,35 +187,30 @@ bool readRanks(std::string_view s, KnownNumbers& known, double& value) {
     std::size_t at = s.size();
     double operand = 0;
     bool read = false;
-    if (const auto* number = known.at(j)) {
-      std::size_t k = j + number->length;
+    // Whether what ends at `k` is followed, blanks aside, by an operator or the end: then it is
+    // the whole operand, and `at` is that operator.
+    const auto endsOperand = [&](std::size_t k) {
       while (k < s.size() && s[k] == kBlank) ++k;
-      if (k == s.size() || isOperatorSign(s[k])) {
-        operand = number->value;
-        at = k;
-        read = true;
-      }
+      if (k != s.size() && !isOperatorSign(s[k])) return false;
+      at = k;
+      return true;
+    };
+    if (const auto* number = known.at(j); number && endsOperand(j + number->length)) {
+      operand = number->value;
+      read = true;
     }
     if (!read && j < s.size() && isDigit(s[j])) {
-      if (const std::size_t k = plainNumber(s, j, operand); k != 0) {
-        std::size_t after = k;
-        while (after < s.size() && s[after] == kBlank) ++after;
-        if (after == s.size() || isOperatorSign(s[after])) {
-          at = after;
-          read = true;
-        }
+      double plain = 0;
+      if (const std::size_t k = plainNumber(s, j, plain); k != 0 && endsOperand(k)) {
+        operand = plain;
+        read = true;
       }
     }
     if (!read && j < s.size() && (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
       const NumericScan scan = scanNumeric(s.substr(j), true);
-      if (scan.length != 0) {
-        std::size_t k = j + scan.length;
-        while (k < s.size() && s[k] == kBlank) ++k;
-        if (k == s.size() || isOperatorSign(s[k])) {
-          operand = numericValue(s.substr(j), scan, true);
-          at = k;
-          read = true;
-        }
+      if (scan.length != 0 && endsOperand(j + scan.length)) {
+        operand = numericValue(s.substr(j), scan, true);
+        read = true;
       }
     }
     if (!read) {
