@@ -10,9 +10,9 @@ build: deps
 	@cmake --preset release >&2
 	@cmake --build --preset release >&2
 
-# Build output goes to standard error so that `printf '100/15\n' | make run` prints answers only.
+# Build output goes to standard error, so that what run prints is its own.
 run: build
-	@./build/bin/korvel
+	@scripts/run-atelier build
 
 test: build
 	@ctest --preset release

@@ -1,16 +1,21 @@
 // Evaluate-from-text, as the calculator panel does it: every iteration sets the text and
 // evaluates it from scratch. Korvel runs side by side with two established parsers on the same
-// texts; each peer sets or parses its expression and evaluates it every iteration too.
+// texts; each peer sets or parses its expression and evaluates it every iteration too. The
+// chains run once more on Korvel's stages alone, without the one-pass evaluation, and a chain
+// whose first term reports runs on the stages whatever the road, since the one-pass evaluation
+// declines it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fparser.hh>
+#include <memory>
 #include <muParser.h>
 #include <string>
 #include <vector>
 
+#include "expression_impl.h"
 #include "korvel/expression.h"
 
 namespace {
@@ -35,6 +40,9 @@ std::string nested(int depth) {
          std::string(static_cast<std::size_t>(depth), ')');
 }
 
+// "1/0+1+...+1": the division reports, so the whole text is left to the stages.
+std::string declinedChain(int terms) { return "1/0+" + chain(terms - 1, "1", "+"); }
+
 std::vector<Case> cases() {
   return {
       {"short", "2+3*4", 14},
@@ -50,6 +58,21 @@ std::vector<Case> cases() {
   };
 }
 
+std::vector<Case> chains() {
+  std::vector<Case> all;
+  for (const Case& c : cases()) {
+    if (c.name.find("chain") != std::string::npos) all.push_back(c);
+  }
+  return all;
+}
+
+std::vector<Case> declinedChains() {
+  return {
+      {"declined1600", declinedChain(1600), 1599},
+      {"declined16k", declinedChain(16000), 15999},
+  };
+}
+
 // Korvel passes intermediate values through 15-digit texts, so its results may differ from
 // the peers' in the last digits.
 bool close(double got, double want) { return std::abs(got - want) <= 1e-12 * std::max(1.0, std::abs(want)); }
@@ -61,8 +84,8 @@ void checkValue(benchmark::State& state, double got, const Case& c) {
   state.SkipWithError(("gives " + std::string(digits, end) + " for " + c.text.substr(0, 40)).c_str());
 }
 
-void korvelCase(benchmark::State& state, const Case& c) {
-  korvel::Expression expression;
+void korvelCase(benchmark::State& state, const Case& c, korvel::detail::Path path) {
+  korvel::Expression expression(std::make_unique<korvel::detail::ExpressionImpl>(path));
   if (c.text.find('x') != std::string::npos) {
     expression.setExpression("x=5");
     expression.Evaluer();
@@ -108,8 +131,17 @@ void fparserCase(benchmark::State& state, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using korvel::detail::Path;
   const std::vector<Case> all = cases();
-  for (const Case& c : all) benchmark::RegisterBenchmark(("BM_Korvel/" + c.name).c_str(), korvelCase, c);
+  for (const Case& c : all) {
+    benchmark::RegisterBenchmark(("BM_Korvel/" + c.name).c_str(), korvelCase, c, Path::OnePass);
+  }
+  for (const Case& c : declinedChains()) {
+    benchmark::RegisterBenchmark(("BM_Korvel/" + c.name).c_str(), korvelCase, c, Path::OnePass);
+  }
+  for (const Case& c : chains()) {
+    benchmark::RegisterBenchmark(("BM_KorvelStages/" + c.name).c_str(), korvelCase, c, Path::StagesAlone);
+  }
   for (const Case& c : all) benchmark::RegisterBenchmark(("BM_Muparser/" + c.name).c_str(), muparserCase, c);
   for (const Case& c : all) benchmark::RegisterBenchmark(("BM_Fparser/" + c.name).c_str(), fparserCase, c);
   benchmark::Initialize(&argc, argv);

@@ -48,7 +48,7 @@ struct Fixture {
   MemoryPrompt prompt;
 };
 
-// Over the in-memory parts the run is compiled apart; without failures both must agree.
+// The run is compiled for each set of types it is given; without failures all must agree.
 TEST(TabulerFailures, AnyLineSourceGivesWhatTheInMemoryOneGives) {
   const std::vector<std::string> module = {
       "\tPrivate Sub A()", " If x Then  ", "y = 1 \t", "Else", "  End If", "Select Case y",
@@ -63,6 +63,14 @@ TEST(TabulerFailures, AnyLineSourceGivesWhatTheInMemoryOneGives) {
     TabulerModule({code, closers, openers, prompt});
     EXPECT_EQ(f.code.lines(), code.lines());
     EXPECT_EQ(f.prompt.beeps(), prompt.beeps());
+
+    // The same run compiled for the interfaces, as a caller that holds only those gets it.
+    MemoryLineSource plain(module, selection);
+    LineSource& anyCode = plain;
+    KeywordList& anyClosers = closers;
+    KeywordList& anyOpeners = openers;
+    TabulerModule({anyCode, anyClosers, anyOpeners, prompt});
+    EXPECT_EQ(plain.lines(), code.lines());
   }
 }
 

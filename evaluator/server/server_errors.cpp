@@ -3,23 +3,13 @@
 #include <new>
 #include <string>
 
+#include "korvel/error_kinds.h"
 #include "zentrix/zentrix.h"
 
 namespace zentrix::server {
 
-automation::Code codeOf(korvel::ErrorKind kind) noexcept {
-  switch (kind) {
-    case korvel::ErrorKind::InvalidArgument: return code::invalidArgument;
-    case korvel::ErrorKind::Overflow: return code::overflow;
-    case korvel::ErrorKind::DivisionByZero: return code::divisionByZero;
-    case korvel::ErrorKind::DuplicateKey: return code::duplicateKey;
-    case korvel::ErrorKind::OutOfMemory: return code::outOfMemory;
-  }
-  return automation::code::unexpected;
-}
-
 automation::Status statusOf(korvel::ErrorKind kind) {
-  return automation::Status(codeOf(kind), std::string(korvel::description(kind)));
+  return automation::Status(code::of(kind), std::string(korvel::rowOf(kind).description));
 }
 
 automation::Status currentFailure() noexcept {

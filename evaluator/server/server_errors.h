@@ -1,5 +1,5 @@
-// How Korvel's failures reach automation clients: each kind has a fixed code (zentrix::code)
-// and its French description. A sink of EvalError that fails stops the evaluation the way a
+// How Korvel's failures reach automation clients: each kind as the code and the description of
+// its row in Korvel's table of kinds. A sink of EvalError that fails stops the evaluation the way a
 // throwing sink of the C++ API does, carrying its own code and description out.
 #pragma once
 
@@ -8,7 +8,6 @@
 
 namespace zentrix::server {
 
-automation::Code codeOf(korvel::ErrorKind kind) noexcept;
 automation::Status statusOf(korvel::ErrorKind kind);
 
 // Thrown from Korvel's event handler when an automation sink failed.

@@ -2,6 +2,7 @@
 // their bodies in parentheses, variables become the regional number texts of their values.
 #include "expression_impl.h"
 #include "number_forms.h"
+#include "stage_names.h"
 #include "text.h"
 
 namespace korvel::detail {
@@ -60,10 +61,11 @@ double ExpressionImpl::DefinirFonction(const std::string& text) {
 }
 
 // Passes over the function store until one expands nothing; each function expands the first
-// occurrence of its name per pass.
+// occurrence of its name per pass. The one-pass evaluation declines any text while the store
+// holds a function (see expression_impl.h).
 void ExpressionImpl::TraiterFonction(std::string& working) {
   if (fonctions.records().empty()) return;
-  guarded("TraiterFonction", working, [&] {
+  guarded(stage::TraiterFonction, working, [&] {
     const std::int64_t budget = passBudget(working.size());
     std::int64_t expansions = 0;
     std::vector<CoupleParametre> pairs;
@@ -96,7 +98,7 @@ void ExpressionImpl::TraiterFonction(std::string& working) {
             replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1,
                          formatNumber(value, NumberForm::Regional, buffer));
             chargeWork(body.size());
-            if (body.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+            if (body.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
           }
         }
         body.insert(body.begin(), '(');
@@ -104,7 +106,7 @@ void ExpressionImpl::TraiterFonction(std::string& working) {
         // The call's bounds are applied to the text as it stands now: a sink may have rewritten it.
         replaceRange(working, at, close, body);
         chargeWork(working.size());
-        if (working.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+        if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
         expanded = true;
       }
     }
@@ -140,10 +142,11 @@ std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pa
 }
 
 // Passes over the variable store until one replaces nothing; each variable replaces the first
-// occurrence of its name per pass.
+// occurrence of its name per pass. The one-pass evaluation stands for this stage in the name
+// branch of OnePass::level (see expression_impl.h).
 void ExpressionImpl::TraiterVariable(std::string& working) {
   if (memoires.records().empty()) return;
-  guarded("TraiterVariable", working, [&] {
+  guarded(stage::TraiterVariable, working, [&] {
     const std::int64_t budget = passBudget(working.size());
     std::int64_t replacements = 0;
     for (bool replaced = true; replaced;) {
@@ -158,7 +161,7 @@ void ExpressionImpl::TraiterVariable(std::string& working) {
         NumberBuffer buffer;
         replaceRange(working, at, std::int64_t{after} - 1, formatNumber(memoire->Valeur(), NumberForm::Regional, buffer));
         chargeWork(working.size());
-        if (working.size() > kMaxWorkingText) throw Error(ErrorKind::OutOfMemory);
+        if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
         replaced = true;
       }
     }

@@ -1,29 +1,14 @@
-// The failure kinds and their fixed descriptions, in the language of the regional setting.
-#include <array>
-#include <utility>
-
+// The failure kinds' descriptions, read from the table of kinds.
 #include "korvel/error.h"
+#include "korvel/error_kinds.h"
 
 namespace korvel {
 
-static constexpr std::array<std::pair<ErrorKind, std::string_view>, 5> s_descriptions{{
-    {ErrorKind::InvalidArgument, "Argument ou appel de procédure incorrect"},
-    {ErrorKind::Overflow, "Dépassement de capacité"},
-    {ErrorKind::DivisionByZero, "Division par zéro"},
-    {ErrorKind::DuplicateKey, "Cette clé est déjà associée à un élément de cette collection"},
-    {ErrorKind::OutOfMemory, "Mémoire insuffisante"},
-}};
-
-std::string_view description(ErrorKind kind) noexcept {
-  for (const auto& [k, text] : s_descriptions) {
-    if (k == kind) return text;
-  }
-  return {};
-}
+std::string_view description(ErrorKind kind) noexcept { return rowOf(kind).description; }
 
 std::optional<ErrorKind> kindFromDescription(std::string_view text) noexcept {
-  for (const auto& [k, known] : s_descriptions) {
-    if (known == text) return k;
+  for (const ErrorKindRow& row : kErrorKinds) {
+    if (row.description == text) return row.kind;
   }
   return std::nullopt;
 }

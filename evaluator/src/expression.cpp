@@ -1,13 +1,12 @@
 // The public Expression object, its EvalError connections, and Evaluer's dispatch to an
-// assignment, a definition or the pipeline.
+// assignment, a definition, the one-pass evaluation or the pipeline.
 #include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "expression_impl.h"
+#include "one_pass.h"
 
 namespace korvel {
 
@@ -49,17 +48,14 @@ void SinkList::remove(std::uint64_t id) noexcept {
   std::erase_if(entries, [id](const Entry& e) { return e.id == id; });
 }
 
-ExpressionImpl::ExpressionImpl() {
-  const char* plain = std::getenv("KORVEL_PLAIN_PATH");
-  plainPath_ = plain != nullptr && std::strcmp(plain, "1") == 0;
-}
+ExpressionImpl::ExpressionImpl(Path path, const Bounds& bounds) : path_(path), bounds_(bounds) {}
 
 // Sinks connected or disconnected while a report is delivered count from the next report: the
 // list is walked as it stood, and a sink disconnected meanwhile is skipped.
 void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::string& strExpression) {
   // Charged without a check: the report is already under way, and the next stage to charge
   // its work is the one that stops.
-  work_ += kReportCost;
+  work_ += bounds_.reportCost;
   if (sinks->entries.empty()) return;
   const std::shared_ptr<SinkList> list = sinks;
   const std::vector<SinkList::Entry> snapshot = list->entries;
@@ -88,20 +84,28 @@ double ExpressionImpl::Evaluer() {
   } floorScope(stackFloor_);
   const bool nested = depth_ > 0;
   if (nested) {
-    if (depth_ >= kMaxNesting || sinkEvaluations_ >= kMaxSinkEvaluations || stackNearlyExhausted()) {
+    if (depth_ >= bounds_.maxNesting || sinkEvaluations_ >= bounds_.maxSinkEvaluations ||
+        stackNearlyExhausted()) {
       throw Error(ErrorKind::OutOfMemory);
     }
     ++sinkEvaluations_;
   } else {
     sinkEvaluations_ = 0;
     evalCalls_ = 0;
+    spent_ += work_;
     work_ = 0;
+    onePassTook_ = false;
   }
   try {
     if (EstAffectation(stored)) return Affecter(stored);
     if (EstDefinition(stored)) return DefinirFonction(stored);
-    if (!nested && !plainPath_) {
-      if (const auto value = evaluateDirectly(stored)) return *value;
+    // The one place where the road is chosen. A nested Evaluer shares the bounds of the
+    // evaluation under way, which only the stages count, so it takes them.
+    if (!nested && path_ == Path::OnePass) {
+      if (const auto value = OnePass(memoires, fonctions, bounds_, stackFloor_).evaluate(stored)) {
+        onePassTook_ = true;
+        return *value;
+      }
     }
     return Eval(stored);
   } catch (const SinkFailure& failure) {
@@ -121,6 +125,8 @@ bool Connection::connected() const noexcept {
 }
 
 Expression::Expression() : impl_(std::make_unique<detail::ExpressionImpl>()) {}
+
+Expression::Expression(std::unique_ptr<detail::ExpressionImpl> impl) : impl_(std::move(impl)) {}
 
 Expression::~Expression() = default;
 

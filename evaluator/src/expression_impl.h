@@ -1,5 +1,25 @@
 // The Expression's implementation: the stored text, the two stores, the connected sinks and the
 // stages of the pipeline, as member functions defined across the files named after them.
+//
+// Where each stage is read, and what stands for it in the one-pass evaluation (one_pass.cpp),
+// which takes a top-level text only when the stages would end it without a report:
+//
+//   stage                                 one-pass evaluation
+//   Eval, steps 1, 8, 9 (pipeline.cpp)    OnePass::level trims; readRanks reads each operand with
+//                                         scanNumeric, as readNumeric does
+//   traiterOpUnaire (operators.cpp)       the call branch of OnePass::level: builtinAt, and
+//                                         closingParenthesis, BorneParenthese's walk
+//   TraiterFonction (assignments.cpp)     none: a function store that is not empty declines
+//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level
+//   traiterParenthese (parentheses.cpp)   OnePass::spliceGroups, with closingParenthesis
+//   TraiterMoinsUnaire (parentheses.cpp)  resolveMinusPairs itself, where holdsMinusPair finds a pair
+//   PointEnVirgule (pipeline.cpp)         itself
+//   traiterOpBinaire (operators.cpp)      OnePass::readRanks, with the sign tests of
+//                                         operator_signs.h and combine
+//
+// The pieces of grammar each have one reader: numbers scanNumeric (number_forms.h), closing
+// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt (builtins.h), pairs of
+// minus signs followsMinus (parentheses.cpp), operator signs operator_signs.h.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +32,16 @@
 #include <string_view>
 #include <vector>
 
+#include "evaluation_bounds.h"
 #include "korvel/error.h"
 #include "korvel/expression.h"
-#include "korvel/fonctions.h"
 #include "stores.h"
 
 namespace korvel::detail {
 
-// Groups, calls and right sides of operators nest; beyond this many levels an Eval reports
-// exhausted memory instead of going deeper.
-constexpr int kMaxNesting = 1000;
-// Whatever the nesting, an Eval does not go deeper once less than this much of the thread's
-// stack (or a quarter of a smaller stack) is left: frames are larger in sanitizer builds, and
-// threads may have small stacks.
-constexpr std::size_t kStackReserve = std::size_t{256} << 10;
-// Nested evaluations that sinks may start during one top-level Evaluer.
-constexpr int kMaxSinkEvaluations = 1000;
-// No working text or function body may grow beyond this size.
-constexpr std::size_t kMaxWorkingText = std::size_t{1} << 20;
-// One top-level Evaluer makes at most this many Eval calls (an argument is evaluated once per
-// occurrence of its parameter, so nested calls multiply), and reads and builds at most this many
-// bytes of text in its stages (a partly expanded endless call is expanded again, and its text
-// read again, at every level of the groups around it). Beyond either, the Eval or the
-// substitution stage that would go on reports exhausted memory.
-constexpr std::int64_t kMaxEvalCalls = 1'000'000;
-constexpr std::int64_t kMaxWork = std::int64_t{1} << 30;
-// A report calls out to every sink, and a sink that keeps putting failing text back can make the
-// stages fail forever on a short text: each report counts against the work budget as this many
-// bytes, so such a loop stops after some 65,000 reports.
-constexpr std::int64_t kReportCost = std::int64_t{16} << 10;
-
-// Passes of a substitution stage: enough for every occurrence in the text the stage started
-// with, and then some for the names that inserted values bring in.
-inline std::int64_t passBudget(std::size_t length) { return 1024 + 2 * static_cast<std::int64_t>(length); }
+// Which road a top-level Evaluer takes: the one-pass evaluation where it applies, or the stages
+// alone.
+enum class Path { OnePass, StagesAlone };
 
 struct SinkList {
   struct Entry {
@@ -72,87 +69,91 @@ struct CoupleParametre {
 struct Prepared {
   bool split = false;
   double value = 0;
-  bool idle = false;  // no stage had anything to do, in any part of the text
-};
-
-// Where traiterOpBinaire splits a text: the sign and its 1-based position (0: nowhere).
-struct Split {
-  char sign = 0;
-  std::int64_t position = 0;
 };
 
 class ExpressionImpl {
 public:
-  ExpressionImpl();
+  explicit ExpressionImpl(Path path = Path::OnePass, const Bounds& bounds = kDefaultBounds);
   // The variable store goes first, then the function store.
-  ~ExpressionImpl() { memoires = Memoires{}; }
+  virtual ~ExpressionImpl() { memoires = Memoires{}; }
   ExpressionImpl(const ExpressionImpl&) = delete;
   ExpressionImpl& operator=(const ExpressionImpl&) = delete;
 
   double Evaluer();
-  bool plainPath() const noexcept { return plainPath_; }
   void report(std::string_view FonctionName, ErrorKind kind, std::string& strExpression);
+
+  // Whether the one-pass evaluation took the last top-level Evaluer.
+  bool onePassTook() const noexcept { return onePassTook_; }
+  // The work charged by every Evaluer so far: a measure of what the stages did that does not
+  // depend on the machine.
+  std::int64_t workSpent() const noexcept { return spent_ + work_; }
+
+  // The routines without state that the one-pass evaluation shares with the stages.
+  static void PointEnVirgule(std::string& working);
+  static void resolveMinusPairs(std::string& working);
+  static std::string Joindre(std::string& left, std::string& right);
+  static bool ContientFonction(std::string_view text) noexcept;
+  static bool ContientOperateur(std::string_view text) noexcept;
 
   std::string stored{"0"};
   Memoires memoires;
   Fonctions fonctions;
   std::shared_ptr<SinkList> sinks = std::make_shared<SinkList>();
 
-private:
+protected:
+  // What a stand-in operator stage needs: the tests keep the literal one, which walks every left
+  // side through Eval's steps on a copy, as the reference for this one.
+
   // Runs a stage's body; a failure inside it is reported under the stage's name with the
   // working text as the body left it. False when the body failed.
   template <class Body>
   bool guarded(std::string_view FonctionName, std::string& working, Body&& body);
+  // The kind of the failure of `body`, which a stage reports, if it fails; what a sink throws
+  // passes through.
+  template <class Body>
+  static std::optional<ErrorKind> failureOf(Body&& body);
 
   // pipeline.cpp
   double Eval(std::string& working);
-  double evalSteps(std::string& working);
+  // Eval's entry guard: every Eval counts toward the calls of the evaluation, and one that nests
+  // (every one but the left sides that traiterOpBinaire walks) toward the depth and the stack.
+  // True when this Eval may not go on.
+  bool evalRefused(bool nests) noexcept;
   Prepared prepare(std::string& working);
-  double split(std::string& working, bool idle);
-  void PointEnVirgule(std::string& working);
+
+  // operators.cpp
+  virtual double traiterOpBinaire(std::string& working);
+  static bool EstUnaire(std::string_view text, std::int64_t position) noexcept;
+  // Whether the "+" or "-" at the 0-based index `i` of a level's text is an operation: not the
+  // sign of an exponent, and not the sign of a number (EstUnaire for "-", after another operator
+  // sign for "+").
+  static bool splitsAt(std::string_view level, std::size_t i) noexcept;
+  // DernierePosition's 16-bit walk, for a sign whose first and last occurrences in the text are
+  // known by their 0-based indexes: the 1-based position of the last one.
+  static std::int16_t DernierePosition(std::size_t first, std::size_t last);
+
+private:
+  // pipeline.cpp
+  double evalSteps(std::string& working);
+  // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text.
+  bool holdsNothingForSteps2To7(std::string_view text) const;
 
   // parentheses.cpp
   void traiterParenthese(std::string& working);
   void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
   void TraiterMoinsUnaire(std::string& working);
-  // TraiterMoinsUnaire's walk, without its guard.
-  void resolveMinusPairs(std::string& working);
-  std::string Joindre(std::string& left, std::string& right);
 
   // operators.cpp
   void traiterOpUnaire(std::string& working);
-  double traiterOpBinaire(std::string& working);
-  Split chooseSplit(std::string& text);
-  bool EstUnaire(std::string& text, std::int64_t position);
-  std::int16_t DernierePosition(std::string_view text, std::string_view what);
-  bool ContientFonction(std::string_view text) const;
-  bool ContientOperateur(std::string_view text) const;
-
-  // chain_fast_path.cpp
-  // No stage from traiterOpUnaire to TraiterMoinsUnaire would find anything in any part of the
-  // text; stagesIdle adds PointEnVirgule.
-  bool substitutionsIdle(std::string_view text) const;
-  bool stagesIdle(std::string_view text) const;
-  // The text the fast path reads, and the store version for which it was found idle.
-  struct FastText {
-    std::string_view whole;
-    std::uint64_t storeVersion;
+  class OperatorWalk;
+  // An operation that a walk of the operator stage applies on its way back, with the text of its
+  // level for a report.
+  struct PendingOperation {
+    double right;
+    std::string_view text;
+    char sign;
+    bool working;  // the level is the walk's working text itself
   };
-  double fastSplit(std::string& working);
-  bool stillIdle(FastText& fast) const;
-  double fastSide(FastText& fast, std::string_view side);
-  double fastSteps(FastText& fast, std::string_view text);
-  std::optional<double> fastNumber(std::string_view text);
-  double fastChain(FastText& fast, std::string_view text, std::string* working);
-  double leftSide(std::string text);
-  bool chargeOrReport(std::string_view text);
-
-  // direct_evaluation.cpp
-  // A top-level Eval in one pass, for a text whose evaluation the stages would end without a
-  // report: its value, with the working text reduced as they would leave it. Empty, and the text
-  // untouched, when the text is left to the stages.
-  std::optional<double> evaluateDirectly(std::string& working);
-  bool directLevel(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged);
 
   // assignments.cpp
   bool EstAffectation(const std::string& text);
@@ -166,48 +167,63 @@ private:
   // Called with the size of every text that Eval's steps read and a substitution stage builds.
   void chargeWork(std::size_t bytes) {
     work_ += static_cast<std::int64_t>(bytes) + 1;
-    if (work_ > kMaxWork) throw Error(ErrorKind::OutOfMemory);
+    if (work_ > bounds_.maxWork) throw Error(ErrorKind::OutOfMemory);
   }
 
   // True when the calling thread has less than kStackReserve of its stack left.
   bool stackNearlyExhausted() const noexcept;
 
+  const Path path_;
+  const Bounds bounds_;
   int depth_ = 0;
-  // How deep groups and calls may nest in the direct evaluation under way.
-  int directNesting_ = 0;
   // The evaluating thread's stack floor, taken by each Evaluer so that the depth check of every
   // Eval compares one address instead of reaching the thread's storage.
   std::uintptr_t stackFloor_ = 0;
   int sinkEvaluations_ = 0;
   std::int64_t evalCalls_ = 0;
   std::int64_t work_ = 0;
-  // Counts the names added to either store, which may make a text the stages had nothing to
-  // do in no longer idle.
+  std::int64_t spent_ = 0;  // the work of the top-level Evaluer calls before this one
+  // Counts the names added to either store, which may make a text that held nothing for the
+  // stages hold a name.
   std::uint64_t storeVersion_ = 0;
-  // KORVEL_PLAIN_PATH=1 at construction turns every fast path off.
-  bool plainPath_ = false;
+  bool onePassTook_ = false;
+  // The operations of every walk under way, the innermost walk's on top: one stack, so that a
+  // long chain's operations are not allocated anew at each evaluation.
+  std::vector<PendingOperation> pendingOperations_;
 };
 
 template <class Body>
-bool ExpressionImpl::guarded(std::string_view FonctionName, std::string& working, Body&& body) {
-  ErrorKind kind;
+std::optional<ErrorKind> ExpressionImpl::failureOf(Body&& body) {
   try {
     body();
-    return true;
+    return std::nullopt;
   } catch (const Error& e) {
-    kind = e.kind();
+    return e.kind();
   } catch (const std::bad_alloc&) {
-    kind = ErrorKind::OutOfMemory;
+    return ErrorKind::OutOfMemory;
   } catch (const std::length_error&) {
-    kind = ErrorKind::OutOfMemory;
+    return ErrorKind::OutOfMemory;
   }
-  report(FonctionName, kind, working);
-  return false;
+}
+
+template <class Body>
+bool ExpressionImpl::guarded(std::string_view FonctionName, std::string& working, Body&& body) {
+  const std::optional<ErrorKind> failure = failureOf(body);
+  if (failure) report(FonctionName, *failure, working);
+  return !failure;
 }
 
 // The arithmetic of the five signs, in double precision; a result that is not a finite double
 // is a failure.
 double combine(char sign, double left, double right);
+
+// The index of the ")" that brings the depth of the "(" already open to 0, scanning from index
+// `from` (npos when the group is not closed): BorneParenthese's walk, read in text order.
+std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept;
+
+// The "-" at index `at` follows another "-", blanks aside: TraiterMoinsUnaire's pair.
+bool followsMinus(std::string_view text, std::size_t at) noexcept;
+bool holdsMinusPair(std::string_view text) noexcept;
 
 // Counts one level of nesting for as long as it lives, exceptions included.
 class DepthScope {

@@ -41,11 +41,4 @@ inline bool isExponentSign(std::string_view text, std::int64_t position, std::si
   return (mark == 'E' || mark == 'e') && (isDigit(before) || before == ',' || before == '.') && isDigit(text[i + 1]);
 }
 
-// The 1-based position of the last `sign` before `position`, 0 if none.
-inline std::int64_t lastPositionBefore(std::string_view text, char sign, std::int64_t position) noexcept {
-  if (position < 2) return 0;
-  const auto found = text.rfind(sign, static_cast<std::size_t>(position - 2));
-  return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
-}
-
 }  // namespace korvel::detail

@@ -1,11 +1,14 @@
 // Arithmetic: built-in function calls become the number texts of their values, and a text
 // without groups is split at one operator sign, its sides evaluated right side first.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "builtins.h"
 #include "expression_impl.h"
 #include "number_forms.h"
 #include "operator_signs.h"
+#include "stage_names.h"
 #include "text.h"
 
 namespace korvel::detail {
@@ -15,6 +18,8 @@ namespace {
 // The first letters of the names: a text holding none of them holds no name.
 constexpr CharSet s_functionInitials("sclate");
 constexpr CharSet s_operatorSigns(kOperatorSigns);
+
+constexpr std::size_t kNone = std::string_view::npos;
 
 }  // namespace
 
@@ -40,19 +45,19 @@ double combine(char sign, double left, double right) {
 
 // Whether one of the seven names occurs anywhere in the text, found in one pass: at each first
 // letter of a name, the three letters there are compared with the names.
-bool ExpressionImpl::ContientFonction(std::string_view text) const {
+bool ExpressionImpl::ContientFonction(std::string_view text) noexcept {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
     if (s_functionInitials.contains(text[i]) && builtinAt(text.substr(i, 3))) return true;
   }
   return false;
 }
 
-bool ExpressionImpl::ContientOperateur(std::string_view text) const {
-  return s_operatorSigns.anyIn(text);
-}
+bool ExpressionImpl::ContientOperateur(std::string_view text) noexcept { return s_operatorSigns.anyIn(text); }
 
+// The one-pass evaluation stands for this stage in the call branch of OnePass::level (see
+// expression_impl.h).
 void ExpressionImpl::traiterOpUnaire(std::string& working) {
-  const bool done = guarded("traiterOpUnaire", working, [&] {
+  const bool done = guarded(stage::traiterOpUnaire, working, [&] {
     // Only a sink that keeps writing calls into the text can outrun this budget.
     const std::int64_t budget = passBudget(working.size());
     for (std::int64_t pass = 1; ContientFonction(working); ++pass) {
@@ -80,123 +85,249 @@ void ExpressionImpl::traiterOpUnaire(std::string& working) {
   if (!done) working.assign(1, '0');
 }
 
-bool ExpressionImpl::EstUnaire(std::string& text, std::int64_t position) {
-  bool sign = false;
-  guarded("EstUnaire", text, [&] { sign = position == 1 || followsOperatorSign(text, position); });
-  return sign;
+// It allocates nothing and so cannot fail: it needs no guard of its own.
+bool ExpressionImpl::EstUnaire(std::string_view text, std::int64_t position) noexcept {
+  return position == 1 || followsOperatorSign(text, position);
+}
+
+bool ExpressionImpl::splitsAt(std::string_view level, std::size_t i) noexcept {
+  const auto position = static_cast<std::int64_t>(i) + 1;
+  if (isExponentSign(level, position, level.size())) return false;
+  return level[i] == '-' ? !EstUnaire(level, position) : !followsOperatorSign(level, position);
 }
 
 // The literal walk adds the distance to each occurrence in turn and restarts one character past
 // it, all in 16 bits: it overflows when the last occurrence starts beyond 32,767, or when the
 // first one starts at 32,767 itself (its restart position is 32,768).
-std::int16_t ExpressionImpl::DernierePosition(std::string_view text, std::string_view what) {
-  const auto last = text.rfind(what);
-  if (last == std::string_view::npos) return 0;
-  narrow16(static_cast<std::int64_t>(text.find(what)) + 2);
+std::int16_t ExpressionImpl::DernierePosition(std::size_t first, std::size_t last) {
+  narrow16(static_cast<std::int64_t>(first) + 2);
   return narrow16(static_cast<std::int64_t>(last) + 1);
 }
 
-// The signs in rank order, the last occurrence of each; for "+" and "-" the last one that is
-// neither the sign of a number nor the sign of an exponent.
-Split ExpressionImpl::chooseSplit(std::string& text) {
-  for (const char sign : kOperatorSigns) {
-    std::int64_t p = DernierePosition(text, std::string_view(&sign, 1));
-    if (sign == '+' || sign == '-') {
-      // Once the whole text passed the 16-bit walk, every shorter left part passes it too.
-      while (p > 0 && (isExponentSign(text, p, text.size()) ||
-                       (sign == '-' ? EstUnaire(text, p) : followsOperatorSign(text, p)))) {
-        p = p > 1 ? lastPositionBefore(text, sign, p) : 0;
+// traiterOpBinaire on a text and the walk of its left sides. Every left side is an Eval of its
+// own whose steps run here instead of in a recursion, and the operations are applied on the way
+// back, innermost first, exactly as the recursion would; right sides are recursive Evals.
+//
+// The levels are read as views of a base text: first the working text, then its left sides,
+// trimmed, each a prefix of the one before. While the base holds nothing for Eval's steps 2 to 7,
+// a left side's steps only trim it and read it, so it needs no copy; otherwise it is copied and
+// goes through the steps, and the text they leave is the next base. Whether a sign splits does
+// not depend on the level it is read in (what follows a level's text is a blank or the sign it
+// was cut at), so each rank keeps two cursors that only move left: the last occurrence of its
+// sign, and for "+" and "-" the last one that is an operation. A chain is thus read once, however
+// many levels it has.
+class ExpressionImpl::OperatorWalk {
+public:
+  OperatorWalk(ExpressionImpl& impl, std::string& working)
+      : impl_(impl), working_(working), pending_(impl.pendingOperations_), bottom_(pending_.size()) {}
+  // A sink that throws ends the walk: its operations leave the stack unapplied.
+  ~OperatorWalk() { pending_.resize(bottom_); }
+  OperatorWalk(const OperatorWalk&) = delete;
+  OperatorWalk& operator=(const OperatorWalk&) = delete;
+
+  double run();
+
+private:
+  struct Base {
+    explicit Base(std::string_view t) : text(t), lead(t.find_first_not_of(kBlank)) {
+      occurrence.fill(t.size());
+      candidate.fill(t.size());
+      first.fill(kNone);
+      for (std::size_t i = lead, seen = 0; i < t.size() && seen < first.size(); ++i) {
+        const int rank = rankOf(t[i]);
+        if (rank < 0 || first[static_cast<std::size_t>(rank)] != kNone) continue;
+        first[static_cast<std::size_t>(rank)] = i;
+        firstOperator = std::min(firstOperator, i);
+        ++seen;
       }
     }
-    if (p > 0) return {sign, p};
+    std::string_view text;
+    std::size_t lead;
+    // Per rank: the first occurrence of its sign, and the two cursors.
+    std::array<std::size_t, 5> first;
+    std::array<std::size_t, 5> occurrence;
+    std::array<std::size_t, 5> candidate;
+    std::size_t firstOperator = kNone;
+    // Whether the base holds nothing for steps 2 to 7, for the store version it was found for.
+    bool idleKnown = false;
+    bool idle = false;
+    std::uint64_t idleVersion = 0;
+    // The numeric text at the lead, which every level shares.
+    bool scanned = false;
+    NumericScan number{};
+  };
+
+  struct Split {
+    std::size_t at = kNone;
+    char sign = 0;
+  };
+
+  Split findSplit(Base& base, std::size_t start, std::size_t end);
+  bool holdsNothing(Base& base);
+  // A report of a level that has no string of its own: a copy is made for the sinks.
+  void reportCopy(std::string_view name, ErrorKind kind, std::string_view text);
+  std::string& own(std::string text) {
+    return *owned_.emplace_back(std::make_unique<std::string>(std::move(text)));
+  }
+
+  ExpressionImpl& impl_;
+  std::string& working_;
+  std::vector<PendingOperation>& pending_;
+  const std::size_t bottom_;  // where this walk's operations start
+  // The copies that bases and pending levels view, alive until the walk ends.
+  std::vector<std::unique_ptr<std::string>> owned_;
+};
+
+double ExpressionImpl::OperatorWalk::run() {
+  // A sink may rewrite the working text while a report is delivered, so with sinks connected
+  // the views are taken of a copy; the reports of the first level still carry the text itself.
+  Base base(impl_.sinks->entries.empty() ? std::string_view(working_) : std::string_view(own(working_)));
+  std::size_t start = 0;
+  std::size_t end = base.text.size();
+  double value = 0;
+  for (bool firstLevel = true;; firstLevel = false) {
+    Split split;
+    double right = 0;
+    const auto failure = failureOf([&] {
+      split = findSplit(base, start, end);
+      if (split.at == kNone) return;
+      std::string rightText(base.text.substr(split.at + 1, end - split.at - 1));
+      right = impl_.Eval(rightText);
+    });
+    const std::string_view level = base.text.substr(start, end - start);
+    if (failure) {
+      if (firstLevel) {
+        impl_.report(stage::traiterOpBinaire, *failure, working_);
+      } else {
+        reportCopy(stage::traiterOpBinaire, *failure, level);
+      }
+    }
+    if (failure || split.at == kNone) {
+      value = 0;
+      break;
+    }
+    pending_.push_back({right, level, split.sign, firstLevel});
+
+    // The left side's Eval.
+    const std::string_view uncut = base.text.substr(start, split.at - start);
+    if (impl_.evalRefused(false)) {
+      reportCopy(stage::Eval, ErrorKind::OutOfMemory, uncut);
+      value = 0;
+      break;
+    }
+    if (!holdsNothing(base)) {
+      std::string& current = own(std::string(uncut));
+      Prepared prepared;
+      if (!impl_.guarded(stage::Eval, current, [&] { prepared = impl_.prepare(current); })) {
+        value = 0;
+        break;
+      }
+      if (!prepared.split) {
+        value = prepared.value;
+        break;
+      }
+      base = Base(current);
+      start = 0;
+      end = current.size();
+      continue;
+    }
+    // Steps 1, 8 and 9 on a view: the charge of the text as cut, the trim, the numeric reading,
+    // the operator test.
+    if (const auto charged = failureOf([&] { impl_.chargeWork(uncut.size()); })) {
+      reportCopy(stage::Eval, *charged, uncut);
+      value = 0;
+      break;
+    }
+    std::size_t cut = split.at;
+    while (cut > base.lead && base.text[cut - 1] == kBlank) --cut;
+    if (cut <= base.lead) {  // an empty side counts 0
+      value = 0;
+      break;
+    }
+    start = base.lead;
+    end = cut;
+    // The numeric text at the lead is the same for every level: no level ends inside it, since
+    // a sign inside a number text is never a split.
+    if (!base.scanned) {
+      base.number = scanNumeric(base.text.substr(base.lead), false);
+      base.scanned = true;
+    }
+    if (base.number.length == end - start) {
+      if (const auto read = failureOf([&] { value = numericValue(base.text.substr(start), base.number); })) {
+        reportCopy(stage::Eval, *read, base.text.substr(start, end - start));
+        value = 0;
+      }
+      break;
+    }
+    if (base.firstOperator >= end) {
+      value = 0;
+      break;
+    }
+  }
+  while (pending_.size() > bottom_) {
+    const PendingOperation p = pending_.back();
+    pending_.pop_back();
+    if (const auto failure = failureOf([&] { value = combine(p.sign, value, p.right); })) {
+      if (p.working) {
+        impl_.report(stage::traiterOpBinaire, *failure, working_);
+      } else {
+        reportCopy(stage::traiterOpBinaire, *failure, p.text);
+      }
+      value = 0;
+    }
+  }
+  return value;
+}
+
+// The signs in rank order, the last occurrence of each in the level [start, end) of the base;
+// for "+" and "-" the last one that is an operation.
+ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base& base, std::size_t start,
+                                                                            std::size_t end) {
+  const std::string_view level = base.text.substr(start, end - start);
+  // The last index below `from`, down to the level's start, that satisfies `match`.
+  const auto lastBefore = [&](std::size_t from, auto match) {
+    std::size_t i = from;
+    while (i > start && !match(i - 1)) --i;
+    return i > start ? i - 1 : kNone;
+  };
+  for (std::size_t r = 0; r < kOperatorSigns.size(); ++r) {
+    const char sign = kOperatorSigns[r];
+    const std::size_t last =
+        lastBefore(std::min(base.occurrence[r], end), [&](std::size_t i) { return base.text[i] == sign; });
+    if (last == kNone) {
+      base.occurrence[r] = start;
+      continue;
+    }
+    base.occurrence[r] = last + 1;
+    // Once the whole level passed the 16-bit walk, every shorter left part passes it too.
+    DernierePosition(base.first[r] - start, last - start);
+    if (sign != '+' && sign != '-') return {last, sign};
+    const std::size_t found = lastBefore(std::min(base.candidate[r], last + 1), [&](std::size_t i) {
+      return base.text[i] == sign && splitsAt(level, i - start);
+    });
+    base.candidate[r] = found == kNone ? start : found + 1;
+    if (found != kNone) return {found, sign};
   }
   return {};
 }
 
-// A chain of one level (8-3-2, 1+1+...+1, 2*1*...*1) is walked, not recursed: every left side is
-// a level of its own whose Eval steps run here, and the operations are applied on the way back,
-// innermost first, exactly as the recursion would. Right sides are recursive Evals.
-double ExpressionImpl::traiterOpBinaire(std::string& working) {
-  struct Level {
-    char sign;
-    double right;
-    // The level's working text, for a report of its operation: a range of `base`, which holds
-    // the text of an earlier level when the stages left the left side as it was cut.
-    std::shared_ptr<const std::string> base;
-    std::size_t from;
-    std::size_t length;
-  };
-  std::vector<Level> levels;
-  std::string current;
-  std::string* text = &working;
-  std::shared_ptr<const std::string> base;
-  std::size_t from = 0;
-  std::size_t length = 0;
-  double value = 0;
-  for (;;) {
-    Split at;
-    std::string left;
-    double right = 0;
-    const bool ok = guarded("traiterOpBinaire", *text, [&] {
-      at = chooseSplit(*text);
-      if (at.position == 0) return;
-      left.assign(leftOf(*text, at.position - 1));
-      if (!base) {
-        base = std::make_shared<const std::string>(working);
-        length = working.size();
-      }
-      std::string rightText(midOf(*text, at.position + 1));
-      right = Eval(rightText);
-    });
-    if (!ok || at.position == 0) {
-      value = 0;
-      break;
-    }
-    levels.push_back({at.sign, right, levels.empty() ? nullptr : base, from, length});
-
-    // The left side's Eval, steps 1 to 9, on a copy of the left text.
-    const std::string_view cut = trimmed(std::string_view(*base).substr(from, static_cast<std::size_t>(at.position - 1)));
-    current = std::move(left);
-    text = &current;
-    // The left side is an Eval of its own, walked here instead of recursed into: it counts
-    // toward the evaluation's calls like any other, though not toward the nesting.
-    if (++evalCalls_ > kMaxEvalCalls) {
-      report("Eval", ErrorKind::OutOfMemory, current);
-      value = 0;
-      break;
-    }
-    Prepared prepared;
-    if (!guarded("Eval", current, [&] { prepared = prepare(current); })) {
-      value = 0;
-      break;
-    }
-    if (current == cut) {
-      from = static_cast<std::size_t>(cut.data() - base->data());
-      length = cut.size();
-    } else {
-      base = std::make_shared<const std::string>(current);
-      from = 0;
-      length = current.size();
-    }
-    if (!prepared.split) {
-      value = prepared.value;
-      break;
-    }
-    if (!plainPath_ && (prepared.idle || stagesIdle(current))) {
-      value = fastSplit(current);
-      break;
-    }
+// A sink that evaluates an assignment or a definition may bring in a name that occurs in the
+// base: the base is then read again.
+bool ExpressionImpl::OperatorWalk::holdsNothing(Base& base) {
+  if (!base.idleKnown || base.idleVersion != impl_.storeVersion_) {
+    base.idle = impl_.holdsNothingForSteps2To7(base.text);
+    base.idleKnown = true;
+    base.idleVersion = impl_.storeVersion_;
   }
-  while (!levels.empty()) {
-    const Level level = std::move(levels.back());
-    levels.pop_back();
-    std::string own;
-    std::string& reportText = level.base ? (own.assign(*level.base, level.from, level.length), own) : working;
-    double result = 0;
-    guarded("traiterOpBinaire", reportText, [&] { result = combine(level.sign, value, level.right); });
-    value = result;
-  }
-  return value;
+  return base.idle;
 }
+
+void ExpressionImpl::OperatorWalk::reportCopy(std::string_view name, ErrorKind kind, std::string_view text) {
+  std::string copy(text);
+  impl_.report(name, kind, copy);
+}
+
+// The one-pass evaluation stands for this stage in OnePass::readRanks (see expression_impl.h).
+double ExpressionImpl::traiterOpBinaire(std::string& working) { return OperatorWalk(*this, working).run(); }
 
 }  // namespace korvel::detail

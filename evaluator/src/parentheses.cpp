@@ -2,14 +2,40 @@
 // follows another "-" is resolved.
 #include "expression_impl.h"
 #include "number_forms.h"
+#include "stage_names.h"
 #include "text.h"
 
 namespace korvel::detail {
 
+std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept {
+  std::size_t depth = 1;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      ++depth;
+    } else if (text[i] == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool followsMinus(std::string_view text, std::size_t at) noexcept {
+  while (at > 0 && text[at - 1] == kBlank) --at;
+  return at > 0 && text[at - 1] == '-';
+}
+
+bool holdsMinusPair(std::string_view text) noexcept {
+  for (auto at = text.find('-'); at != std::string_view::npos; at = text.find('-', at + 1)) {
+    if (followsMinus(text, at)) return true;
+  }
+  return false;
+}
+
 // Each pass replaces the leftmost outermost group by its value; the pieces around it are
 // trimmed and joined as they stand, so 2(3) becomes 23.
+// The one-pass evaluation stands for this stage in OnePass::spliceGroups (see expression_impl.h).
 void ExpressionImpl::traiterParenthese(std::string& working) {
-  guarded("traiterParenthese", working, [&] {
+  guarded(stage::traiterParenthese, working, [&] {
     // Only a sink that keeps writing groups into the text can outrun this budget.
     const std::int64_t budget = passBudget(working.size());
     for (std::int64_t pass = 1; working.find('(') != std::string::npos; ++pass) {
@@ -29,38 +55,31 @@ void ExpressionImpl::traiterParenthese(std::string& working) {
 
 // The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group
 // is not closed). Taking the next "(" or ")" from where the last one was found is taking the
-// parentheses in text order, so the text is read once however deep the nesting.
+// parentheses in text order, so the text is read once however deep the nesting; without a "(",
+// the same walk runs from the start of the text.
 void ExpressionImpl::BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close) {
-  guarded("BorneParenthese", text, [&] {
+  guarded(stage::BorneParenthese, text, [&] {
     const std::int64_t first = positionOf(text, '(', open);
-    std::int64_t closing = 0;
-    std::int64_t depth = 1;
-    for (auto i = static_cast<std::size_t>(first > 0 ? first : 0); i < text.size(); ++i) {
-      if (text[i] == '(') {
-        ++depth;
-      } else if (text[i] == ')' && --depth == 0) {
-        closing = static_cast<std::int64_t>(i) + 1;
-        break;
-      }
-    }
+    const std::size_t closing = closingParenthesis(text, static_cast<std::size_t>(first));
     open = narrow32(first);
-    close = narrow32(closing);
+    close = narrow32(closing == std::string_view::npos ? 0 : static_cast<std::int64_t>(closing) + 1);
   });
+}
+
+// The one-pass evaluation resolves the pairs with resolveMinusPairs itself (see
+// expression_impl.h).
+void ExpressionImpl::TraiterMoinsUnaire(std::string& working) {
+  const bool done = guarded(stage::TraiterMoinsUnaire, working, [&] { resolveMinusPairs(working); });
+  if (!done) working.assign(1, '0');
 }
 
 // Pairs of minus signs are resolved from the left; after a join the search resumes at the seam,
 // so a run of signs is taken pair by pair.
-void ExpressionImpl::TraiterMoinsUnaire(std::string& working) {
-  const bool done = guarded("TraiterMoinsUnaire", working, [&] { resolveMinusPairs(working); });
-  if (!done) working.assign(1, '0');
-}
-
 void ExpressionImpl::resolveMinusPairs(std::string& working) {
   std::int64_t p = positionOf(working, '-');
   while (p > 0) {
-    const std::string_view head = trimmed(leftOf(working, p - 1));
-    if (!head.empty() && head.back() == '-') {
-      std::string left(head);
+    if (followsMinus(working, static_cast<std::size_t>(p - 1))) {
+      std::string left(trimmed(leftOf(working, p - 1)));
       std::string right = trimCopy(midOf(working, p + 1));
       working = Joindre(left, right);
       p = positionOf(working, '-', static_cast<std::int64_t>(left.size()) + 1);

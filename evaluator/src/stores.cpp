@@ -1,8 +1,6 @@
 // The variable and function stores, and the case-folding key they share.
 #include "stores.h"
 
-#include "korvel/fonctions.h"
-
 namespace korvel {
 
 namespace detail {
@@ -64,10 +62,26 @@ std::shared_ptr<Memoire> Memoires::Item(const std::string& nomVar) const noexcep
   }
 }
 
+std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::string& param,
+                                         const std::string& implementation) {
+  auto record = std::make_shared<Fonction>();
+  record->setNom(nom);
+  record->setParam(param);
+  record->setImplementation(implementation);
+  store_.add(nom, record);
+  return record;
+}
+
+std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const {
+  auto record = store_.find(nom);
+  if (!record) throw Error(ErrorKind::InvalidArgument);
+  return record;
+}
+
 }  // namespace detail
 
 struct Fonctions::Impl {
-  detail::KeyedStore<Fonction> store;
+  detail::Fonctions store;
 };
 
 Fonctions::Fonctions() : impl_(std::make_unique<Impl>()) {}
@@ -75,26 +89,15 @@ Fonctions::~Fonctions() = default;
 
 std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::string& param,
                                          const std::string& implementation) {
-  auto record = std::make_shared<Fonction>();
-  record->setNom(nom);
-  record->setParam(param);
-  record->setImplementation(implementation);
-  impl_->store.add(nom, record);
-  return record;
+  return impl_->store.Add(nom, param, implementation);
 }
 
-std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const {
-  auto record = impl_->store.find(nom);
-  if (!record) throw Error(ErrorKind::InvalidArgument);
-  return record;
-}
+std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const { return impl_->store.Item(nom); }
 
-std::int32_t Fonctions::Count() const noexcept { return impl_->store.count(); }
+std::int32_t Fonctions::Count() const noexcept { return impl_->store.Count(); }
 
-void Fonctions::Remove(const std::string& nom) { impl_->store.remove(nom); }
+void Fonctions::Remove(const std::string& nom) { impl_->store.Remove(nom); }
 
-std::vector<std::shared_ptr<Fonction>> Fonctions::NewEnum() const { return impl_->store.snapshot(); }
-
-const std::list<std::shared_ptr<Fonction>>& Fonctions::records() const noexcept { return impl_->store.records(); }
+std::vector<std::shared_ptr<Fonction>> Fonctions::NewEnum() const { return impl_->store.NewEnum(); }
 
 }  // namespace korvel

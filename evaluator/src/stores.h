@@ -1,4 +1,6 @@
-// The keyed, ordered collection behind both stores, and the private variable store.
+// The keyed, ordered collection behind both stores, and the two stores of an Expression: the
+// variable store, private to the library, and its own function store, which holds the records of
+// the public class and keeps the same rules.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "korvel/error.h"
+#include "korvel/fonctions.h"
 
 namespace korvel::detail {
 
@@ -83,6 +86,23 @@ public:
 
 private:
   KeyedStore<Memoire> store_;
+};
+
+class Fonctions {
+public:
+  // Throws Error(DuplicateKey) when the key is present.
+  std::shared_ptr<Fonction> Add(const std::string& nom, const std::string& param, const std::string& implementation);
+  // Throws Error(InvalidArgument) for an absent key.
+  std::shared_ptr<Fonction> Item(const std::string& nom) const;
+  std::int32_t Count() const noexcept { return store_.count(); }
+  void Remove(const std::string& nom) { store_.remove(nom); }
+  std::vector<std::shared_ptr<Fonction>> NewEnum() const { return store_.snapshot(); }
+
+  // Walked in place by the stages, without a copy per pass.
+  const std::list<std::shared_ptr<Fonction>>& records() const noexcept { return store_.records(); }
+
+private:
+  KeyedStore<Fonction> store_;
 };
 
 }  // namespace korvel::detail

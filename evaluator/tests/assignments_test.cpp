@@ -9,55 +9,68 @@ namespace {
 constexpr auto kInvalid = ErrorKind::InvalidArgument;
 constexpr auto kOverflow = ErrorKind::Overflow;
 
+KORVEL_PATHS_SUITE(Substitution);
+KORVEL_PATHS_SUITE(TraiterFonction);
+KORVEL_PATHS_SUITE(Assignment);
+KORVEL_PATHS_SUITE(TraiterVariable);
+KORVEL_PATHS_SUITE(EndlessPasses);
+
+// Whether the one-pass evaluation takes the text of a row. It never takes an assignment or a
+// definition, nor any text while a function is stored, nor a name that holds another name.
+enum class OnePassRoad { Takes, Declines };
+constexpr auto kTakes = OnePassRoad::Takes;
+constexpr auto kDeclines = OnePassRoad::Declines;
+
 struct Case {
   std::vector<const char*> before;
   const char* text;
   double value;
   const char* stored;
+  OnePassRoad road;
 };
 
 // Each case starts on a new object: the texts of `before`, then `text`.
-TEST(Substitution, VariablesAndCallsOnAFreshObject) {
+TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
   const Case cases[] = {
-      {{}, "a = 2", 2, "a = 2"},
-      {{"a = 2"}, "a*3", 6, "2*3"},
-      {{"a = 2"}, "A = 7", 7, "A = 7"},
-      {{"a = 2", "A = 7"}, "a+1", 8, "7+1"},      // one record: keys ignore case
-      {{"a = 2", "A = 7"}, "A+1", 1, "A+1"},      // the text search is exact-case
-      {{}, "f(x) = x*x", 0, "f(x) = x*x"},
-      {{"f(x) = x*x"}, "f(3)+1", 10, "9+1"},
-      {{"f(x) = x*x"}, "1+f(3)", 10, "1+9"},
-      {{"f(x) = x*x"}, "f (3)", 9, "9"},
-      {{"f(x) = x*x"}, "a = f(2)", 4, "a = f(2)"},  // "=" before "(": an assignment
-      {{"f(x) = x*x"}, "f(5 2)", 0, "0"},           // x takes "5 2", which reads as 0
-      {{"g(x y) = x-y"}, "g(5 2)", 3, "3"},
-      {{"g(x  y) = x-y"}, "g(5   2)", 3, "3"},       // runs of blanks separate
-      {{"g(x y) = x-y"}, "g(5 2 1)", 5, "5"},        // y takes "2 1", which reads as 0
-      {{"k = 2", "h(x) = x*k"}, "h(3)", 6, "6"},
-      {{"k = 2", "h(x) = x*k", "k = 10"}, "h(3)", 30, "30"},  // variables are read at the call
-      {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2"},     // the variable stored first is served first
-      {{"ab = 5", "a = 2"}, "ab+a", 7, "5+2"},
-      {{"s = 1"}, "sin(s)+s", 1.841470984807897, " 0,841470984807897+1"},
-      {{"s = 1", "h(t) = sin(t)"}, "h(1)", 0, "0"},  // the body's sin meets s first: 1in(1)
-      {{"q(x) = exp(x)"}, "q(1)", 0, "0"},           // the x of exp is a parameter too
-      {{"f( x ) = x"}, "f(7)", 7, "7"},
-      {{"z() = 4"}, "z()", 4, "4"},
-      {{"x = 2,5"}, "x*2", 5, "2,5*2"},              // values are written in the regional form
-      {{"v = -3"}, "2-v", 5, "2+3"},                 // 2--3, then the double minus
-      {{"d(x) = x+1"}, "d(d(1))", 3, "3"},           // an argument may call a function
+      {{}, "a = 2", 2, "a = 2", kDeclines},
+      {{"a = 2"}, "a*3", 6, "2*3", kTakes},
+      {{"a = 2"}, "A = 7", 7, "A = 7", kDeclines},
+      {{"a = 2", "A = 7"}, "a+1", 8, "7+1", kTakes},      // one record: keys ignore case
+      {{"a = 2", "A = 7"}, "A+1", 1, "A+1", kTakes},      // the text search is exact-case
+      {{}, "f(x) = x*x", 0, "f(x) = x*x", kDeclines},
+      {{"f(x) = x*x"}, "f(3)+1", 10, "9+1", kDeclines},
+      {{"f(x) = x*x"}, "1+f(3)", 10, "1+9", kDeclines},
+      {{"f(x) = x*x"}, "f (3)", 9, "9", kDeclines},
+      {{"f(x) = x*x"}, "a = f(2)", 4, "a = f(2)", kDeclines},  // "=" before "(": an assignment
+      {{"f(x) = x*x"}, "f(5 2)", 0, "0", kDeclines},           // x takes "5 2", which reads as 0
+      {{"g(x y) = x-y"}, "g(5 2)", 3, "3", kDeclines},
+      {{"g(x  y) = x-y"}, "g(5   2)", 3, "3", kDeclines},       // runs of blanks separate
+      {{"g(x y) = x-y"}, "g(5 2 1)", 5, "5", kDeclines},        // y takes "2 1", which reads as 0
+      {{"k = 2", "h(x) = x*k"}, "h(3)", 6, "6", kDeclines},
+      {{"k = 2", "h(x) = x*k", "k = 10"}, "h(3)", 30, "30", kDeclines},  // variables are read at the call
+      {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2", kDeclines},     // the variable stored first is served first
+      {{"ab = 5", "a = 2"}, "ab+a", 7, "5+2", kDeclines},
+      {{"s = 1"}, "sin(s)+s", 1.841470984807897, " 0,841470984807897+1", kTakes},
+      {{"s = 1", "h(t) = sin(t)"}, "h(1)", 0, "0", kDeclines},  // the body's sin meets s first: 1in(1)
+      {{"q(x) = exp(x)"}, "q(1)", 0, "0", kDeclines},           // the x of exp is a parameter too
+      {{"f( x ) = x"}, "f(7)", 7, "7", kDeclines},
+      {{"z() = 4"}, "z()", 4, "4", kDeclines},
+      {{"x = 2,5"}, "x*2", 5, "2,5*2", kTakes},              // values are written in the regional form
+      {{"v = -3"}, "2-v", 5, "2+3", kTakes},                 // 2--3, then the double minus
+      {{"d(x) = x+1"}, "d(d(1))", 3, "3", kDeclines},           // an argument may call a function
   };
   for (const auto& c : cases) {
-    Evaluation e;
+    Evaluation e(path());
     for (const char* text : c.before) ASSERT_TRUE(e.run(text).value) << text;
     const Outcome out = e.run(c.text);
     EXPECT_EQ(out.value, c.value) << c.text;
     EXPECT_EQ(out.stored, c.stored) << c.text;
-    EXPECT_TRUE(out.reports.empty()) << c.text << ": " << (out.reports.empty() ? Report{} : out.reports[0]);
+    expectTaken(path(), out, c.road == kDeclines, c.text);
   }
 }
 
-TEST(TraiterFonction, CallThatCannotBeExpandedIsReported) {
-  Evaluation e;
+TEST_P(TraiterFonction, CallThatCannotBeExpandedIsReported) {
+  Evaluation e(path());
   e.run("f(x) = x*x");
   Outcome out = e.run("f+1");
   EXPECT_EQ(out.value, 1);
@@ -70,16 +83,16 @@ TEST(TraiterFonction, CallThatCannotBeExpandedIsReported) {
 }
 
 // A failing argument is evaluated, and reported, once per occurrence of its parameter.
-TEST(TraiterFonction, ArgumentIsEvaluatedAtEachOccurrence) {
-  Evaluation e;
+TEST_P(TraiterFonction, ArgumentIsEvaluatedAtEachOccurrence) {
+  Evaluation e(path());
   e.run("t(x) = x+x+x");
   const Outcome out = e.run("t(1/0)");
   EXPECT_EQ(out.value, 0);
   EXPECT_EQ(out.reports.size(), 3u);
 }
 
-TEST(Assignment, ValueStoredIsWhatEvalYieldsAfterReports) {
-  Evaluation e;
+TEST_P(Assignment, ValueStoredIsWhatEvalYieldsAfterReports) {
+  Evaluation e(path());
   Outcome out = e.run("a = 1/0");
   EXPECT_EQ(out.value, 0);
   EXPECT_EQ(out.reports.size(), 1u);
@@ -88,9 +101,9 @@ TEST(Assignment, ValueStoredIsWhatEvalYieldsAfterReports) {
 
 // An empty name is refused: nothing is evaluated, nothing is stored, and later texts are
 // unaffected.
-TEST(Assignment, EmptyNamesAreRefused) {
+TEST_P(Assignment, EmptyNamesAreRefused) {
   for (const char* text : {" = 5", "=5", "(x)=x", " (x) = 1/0", "= 1/0"}) {
-    Evaluation e;
+    Evaluation e(path());
     const Outcome out = e.run(text);
     EXPECT_EQ(out.error, kInvalid) << text;
     EXPECT_TRUE(out.reports.empty()) << text;
@@ -102,13 +115,13 @@ TEST(Assignment, EmptyNamesAreRefused) {
 
 // The first "=" and the first "(" are read in 16 bits by the tests that tell texts apart, and
 // Affecter reads one past its "=" in 16 bits too.
-TEST(Assignment, MarksBeyondThe16BitRangeFailEvaluer) {
+TEST_P(Assignment, MarksBeyondThe16BitRangeFailEvaluer) {
   const auto equalsAt = [](std::size_t position) {
     std::string text(1, 'a');
     text.append(position - 2, ' ').append("=1");
     return text;
   };
-  Evaluation e;
+  Evaluation e(path());
   EXPECT_EQ(e.run(equalsAt(32766)).value, 1);
   EXPECT_EQ(e.run(equalsAt(32767)).error, kOverflow);
   EXPECT_EQ(e.run(equalsAt(32768)).error, kOverflow);
@@ -117,8 +130,8 @@ TEST(Assignment, MarksBeyondThe16BitRangeFailEvaluer) {
 }
 
 // TraiterVariable reads positions in 16 bits: an occurrence that ends at 32,767 or later fails.
-TEST(TraiterVariable, OccurrenceEndingBeyondThe16BitRangeOverflows) {
-  Evaluation e;
+TEST_P(TraiterVariable, OccurrenceEndingBeyondThe16BitRangeOverflows) {
+  Evaluation e(path());
   e.run("x = 1");
   Outcome out = e.run(std::string(32765, '0') + "+x");  // x at 32,767
   EXPECT_EQ(out.value, 1);                               // the right side x alone is replaced
@@ -132,7 +145,7 @@ TEST(TraiterVariable, OccurrenceEndingBeyondThe16BitRangeOverflows) {
 
 // Substitutions that would never end are cut by the pass budget (overflow) or the size cap
 // (exhausted memory); the evaluation then goes on.
-TEST(EndlessPasses, AreReportedUnderTheStagesOwnName) {
+TEST_P(EndlessPasses, AreReportedUnderTheStagesOwnName) {
   struct EndlessCase {
     std::vector<const char*> before;
     const char* text;
@@ -147,7 +160,7 @@ TEST(EndlessPasses, AreReportedUnderTheStagesOwnName) {
       {{"r(E) = E"}, "r(1E+20)", "TraiterFonction", kOverflow},  // a parameter in its value
   };
   for (const auto& c : cases) {
-    Evaluation e;
+    Evaluation e(path());
     for (const char* text : c.before) e.run(text);
     const Outcome out = e.run(c.text);
     ASSERT_TRUE(out.value) << c.text;
@@ -157,8 +170,8 @@ TEST(EndlessPasses, AreReportedUnderTheStagesOwnName) {
   }
 }
 
-TEST(EndlessPasses, GrowingTextHitsTheSizeCap) {
-  Evaluation e;
+TEST_P(EndlessPasses, GrowingTextHitsTheSizeCap) {
+  Evaluation e(path());
   e.run("w(x) = w(x)+" + std::string(4000, '1'));
   const Outcome out = e.run("w(1)");
   ASSERT_TRUE(out.value);
@@ -167,8 +180,8 @@ TEST(EndlessPasses, GrowingTextHitsTheSizeCap) {
   EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::OutOfMemory));
 }
 
-TEST(EndlessPasses, SixteenThousandOccurrencesOfOneVariableStillWork) {
-  Evaluation e;
+TEST_P(EndlessPasses, SixteenThousandOccurrencesOfOneVariableStillWork) {
+  Evaluation e(path());
   e.run("x = 1");
   std::string text = "x";
   for (int i = 1; i < 16000; ++i) text += "+x";
@@ -176,6 +189,12 @@ TEST(EndlessPasses, SixteenThousandOccurrencesOfOneVariableStillWork) {
   EXPECT_EQ(out.value, 16000);
   EXPECT_TRUE(out.reports.empty());
 }
+
+KORVEL_PATHS_INSTANTIATE(Substitution);
+KORVEL_PATHS_INSTANTIATE(TraiterFonction);
+KORVEL_PATHS_INSTANTIATE(Assignment);
+KORVEL_PATHS_INSTANTIATE(TraiterVariable);
+KORVEL_PATHS_INSTANTIATE(EndlessPasses);
 
 }  // namespace
 }  // namespace korvel::testing

@@ -12,7 +12,11 @@
 namespace korvel::testing {
 namespace {
 
-using detail::kMaxNesting;
+constexpr int kMaxNesting = detail::kDefaultBounds.maxNesting;
+
+KORVEL_PATHS_SUITE(Nesting);
+KORVEL_PATHS_SUITE(Chains);
+KORVEL_PATHS_SUITE(Limits);
 
 // The time allowed for one text of up to 64 KiB; the sanitizers slow everything down.
 #ifdef KT_SANITIZED_BUILD
@@ -32,23 +36,23 @@ std::string chain(int terms, const std::string& term, const std::string& sign) {
 }
 
 // The top-level Eval is the first level; the sides of 2*3 are one deeper than its group.
-TEST(Nesting, GroupsUpToTheLimitEvaluate) {
-  Evaluation e;
+TEST_P(Nesting, GroupsUpToTheLimitEvaluate) {
+  Evaluation e(path());
   const Outcome out = e.run(nested(kMaxNesting - 2, "2*3"));
   EXPECT_EQ(out.value, 6);
   EXPECT_TRUE(out.reports.empty());
 }
 
 // The Eval that would go deeper reports exhausted memory with its own working text, returns 0.
-TEST(Nesting, TheEvalBeyondTheLimitReportsAndReturnsZero) {
-  Evaluation e;
+TEST_P(Nesting, TheEvalBeyondTheLimitReportsAndReturnsZero) {
+  Evaluation e(path());
   const Outcome out = e.run(nested(kMaxNesting, "2*3") + "+1");
   EXPECT_EQ(out.value, 1);
   EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", ErrorKind::OutOfMemory, "2*3")});
 }
 
-TEST(Nesting, CallsCountLikeGroups) {
-  Evaluation e;
+TEST_P(Nesting, CallsCountLikeGroups) {
+  Evaluation e(path());
   std::string text = "1";
   for (int i = 0; i < kMaxNesting + 5; ++i) text = "sin(" + text + ")";
   const Outcome out = e.run(text);
@@ -62,8 +66,8 @@ TEST(Nesting, CallsCountLikeGroups) {
   EXPECT_TRUE(e.run(text).value);
 }
 
-TEST(Nesting, HundredThousandNestedParenthesesEndQuickly) {
-  Evaluation e;
+TEST_P(Nesting, HundredThousandNestedParenthesesEndQuickly) {
+  Evaluation e(path());
   const auto start = std::chrono::steady_clock::now();
   const Outcome out = e.run(nested(100000));
   EXPECT_EQ(out.value, 0);
@@ -75,17 +79,18 @@ TEST(Nesting, HundredThousandNestedParenthesesEndQuickly) {
 }
 
 // On a thread with a small stack, nesting stops, with the same report, before the stack runs out.
-TEST(Nesting, SmallThreadStackStopsNestingEarly) {
+TEST_P(Nesting, SmallThreadStackStopsNestingEarly) {
   struct Result {
+    Path path;
     std::optional<double> value;
     std::vector<Report> reports;
-  } result;
+  } result{path(), {}, {}};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, std::size_t{256} << 10);
   pthread_t thread;
   const auto body = [](void* out) -> void* {
-    Evaluation e;
+    Evaluation e(static_cast<Result*>(out)->path);
     Outcome outcome = e.run(nested(100000));
     static_cast<Result*>(out)->value = outcome.value;
     static_cast<Result*>(out)->reports = std::move(outcome.reports);
@@ -102,8 +107,8 @@ TEST(Nesting, SmallThreadStackStopsNestingEarly) {
 
 // Splits along a chain do not nest: long chains of any mix of signs give their values with
 // the reports the recursion would give, in the same order.
-TEST(Chains, SixteenThousandTermsAtOneLevel) {
-  Evaluation e;
+TEST_P(Chains, SixteenThousandTermsAtOneLevel) {
+  Evaluation e(path());
   EXPECT_EQ(e.value(chain(16000, "1", "+")), 16000);
   EXPECT_EQ(e.value(chain(16000, "1", "-")), -15998);
   EXPECT_EQ(e.value(chain(16000, "2", "*")), 0);   // 2^16000 overflows on the way
@@ -120,8 +125,8 @@ TEST(Chains, SixteenThousandTermsAtOneLevel) {
 }
 
 // A right side with a leading "+" splits again at it, so a run of signs does nest.
-TEST(Chains, RunOfLeadingPlusSignsNests) {
-  Evaluation e;
+TEST_P(Chains, RunOfLeadingPlusSignsNests) {
+  Evaluation e(path());
   const Outcome out = e.run("2*" + std::string(5000, '+') + "3");
   EXPECT_EQ(out.value, 0);
   ASSERT_FALSE(out.reports.empty());
@@ -129,11 +134,11 @@ TEST(Chains, RunOfLeadingPlusSignsNests) {
 }
 
 // Texts of 64 KiB built from the evaluator's own characters end within the time allowed.
-TEST(Limits, LargeTextsEndInTime) {
+TEST_P(Limits, LargeTextsEndInTime) {
   const std::string pieces[] = {"1", "+", "-", "*", "/", "^", "(", ")", " ", "sin(", "x", "f(", "E", ",", ".",
                                 "--", "1E+5", "a", "=", "cos"};
   std::mt19937 random(7);
-  Evaluation e;
+  Evaluation e(path());
   e.run("x = 2");
   e.run("f(a) = a*x+a");
   std::vector<std::string> texts = {
@@ -157,6 +162,10 @@ TEST(Limits, LargeTextsEndInTime) {
     EXPECT_LT(took, kAllowed) << text.substr(0, 40);
   }
 }
+
+KORVEL_PATHS_INSTANTIATE(Nesting);
+KORVEL_PATHS_INSTANTIATE(Chains);
+KORVEL_PATHS_INSTANTIATE(Limits);
 
 }  // namespace
 }  // namespace korvel::testing

@@ -1,6 +1,7 @@
 // The two text forms of values and the numeric reading that reads them back.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -177,6 +178,36 @@ TEST(NumericReading, AgreesWithTheStandardConversion) {
     double expected = 0;
     std::from_chars(standard.data(), standard.data() + standard.size(), expected);
     EXPECT_EQ(*reading(text), expected) << text;
+  }
+}
+
+// The value that formatNumber gives with a number text, which the one-pass evaluation uses in place
+// of reading the text it wrote, is the reading of that text: the exact product of the rounded
+// digits where it applies, the scan of the text elsewhere.
+TEST(NumericReading, ReadBackOfAWrittenNumberIsItsReading) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> exponent(-330, 308);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  const auto check = [](double value) {
+    for (const auto form : {detail::NumberForm::Number, detail::NumberForm::Regional}) {
+      detail::NumberBuffer buffer;
+      double readBack = 0;
+      std::string text(detail::formatNumber(value, form, buffer, &readBack));
+      for (char& c : text) {
+        if (c == '.') c = ',';
+      }
+      const auto read = reading(text);
+      ASSERT_TRUE(read) << text;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(readBack), std::bit_cast<std::uint64_t>(*read)) << text;
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, exponent(random));
+    if (std::isfinite(value)) check(value);
+  }
+  for (const double value : {0.0, -0.0, 1e15, 999999999999999.4, 9007199254740993.0, 1e22, 1e23, 1e-22, 1e-23,
+                             5e-324, 1.797693134862315e308}) {
+    check(value);
   }
 }
 

@@ -12,23 +12,29 @@ constexpr auto kInvalid = ErrorKind::InvalidArgument;
 constexpr auto kOverflow = ErrorKind::Overflow;
 constexpr auto kZero = ErrorKind::DivisionByZero;
 
+KORVEL_PATHS_SUITE(traiterOpBinaire);
+KORVEL_PATHS_SUITE(DernierePosition);
+KORVEL_PATHS_SUITE(traiterOpUnaire);
+
 struct ValueCase {
   const char* text;
   double value;
+  bool declines = false;  // the one-pass evaluation leaves the text to the stages
 };
 
-void expectValuesWithoutReports(const std::vector<ValueCase>& cases) {
+// Each text on a fresh object gives its value without a report.
+void expectValuesWithoutReports(Path path, const std::vector<ValueCase>& cases) {
   for (const auto& c : cases) {
-    Evaluation e;
+    Evaluation e(path);
     const Outcome out = e.run(c.text);
     EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_TRUE(out.reports.empty()) << c.text << ": " << (out.reports.empty() ? Report{} : out.reports[0]);
+    expectTaken(path, out, c.declines, c.text);
   }
 }
 
 // "+" binds weakest, "^" tightest; chains of one sign group from the left.
-TEST(traiterOpBinaire, RanksAndChains) {
-  expectValuesWithoutReports({
+TEST_P(traiterOpBinaire, RanksAndChains) {
+  expectValuesWithoutReports(path(), {
       {"8-3-2", 3},
       {"8/4/2", 1},
       {"2^3^2", 64},
@@ -47,13 +53,13 @@ TEST(traiterOpBinaire, RanksAndChains) {
 
 // At ranks 1 and 2 the split takes the last sign that is not the sign of a number; a "+" at the
 // start splits with an empty left side.
-TEST(traiterOpBinaire, SignsOfNumbersAreNotSplit) {
-  expectValuesWithoutReports({
+TEST_P(traiterOpBinaire, SignsOfNumbersAreNotSplit) {
+  expectValuesWithoutReports(path(), {
       {"8-3*-2", 14},
-      {"2*+3", 6},
+      {"2*+3", 6, true},  // a "+" after an operator is left to the stages
       {"1-2*-3-4", 3},
-      {"2-+3", -1},
-      {"2*+-3", -6},
+      {"2-+3", -1, true},
+      {"2*+-3", -6, true},
       {"+-3", -3},
       {"-+3", 0},      // a "-" before a "+" is not resolved
       {"2*-3-1", -7},
@@ -62,8 +68,8 @@ TEST(traiterOpBinaire, SignsOfNumbersAreNotSplit) {
 }
 
 // The sign of an exponent is part of its number.
-TEST(traiterOpBinaire, ExponentSignsAreNotSplit) {
-  expectValuesWithoutReports({
+TEST_P(traiterOpBinaire, ExponentSignsAreNotSplit) {
+  expectValuesWithoutReports(path(), {
       {"(10^20)*2", 2e20},
       {"1,5E-07*2", 3e-07},
       {"1E+2+1", 101},
@@ -74,7 +80,7 @@ TEST(traiterOpBinaire, ExponentSignsAreNotSplit) {
   });
 }
 
-TEST(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
+TEST_P(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
   struct Case {
     const char* text;
     double value;
@@ -92,7 +98,7 @@ TEST(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
       {"10^400", 0, {report("traiterOpBinaire", kOverflow, "10^400")}},
   };
   for (const auto& c : cases) {
-    Evaluation e;
+    Evaluation e(path());
     const Outcome out = e.run(c.text);
     EXPECT_EQ(out.value, c.value) << c.text;
     EXPECT_EQ(out.reports, c.reports) << c.text;
@@ -101,9 +107,9 @@ TEST(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
 
 // DernierePosition walks from occurrence to occurrence in 16 bits: a sign at 32,768 or later
 // cannot be split, nor a first sign at 32,767 (the walk restarts one past it).
-TEST(DernierePosition, SignBeyondThe16BitRangeOverflows) {
+TEST_P(DernierePosition, SignBeyondThe16BitRangeOverflows) {
   const auto plusAt = [](std::size_t position) { return std::string(position - 1, '0') + "+1"; };
-  Evaluation e;
+  Evaluation e(path());
   Outcome out = e.run(plusAt(32766));
   EXPECT_EQ(out.value, 1);
   EXPECT_TRUE(out.reports.empty());
@@ -121,8 +127,8 @@ TEST(DernierePosition, SignBeyondThe16BitRangeOverflows) {
   EXPECT_TRUE(out.reports.empty());
 }
 
-TEST(traiterOpUnaire, BuiltinsInRankOrder) {
-  expectValuesWithoutReports({
+TEST_P(traiterOpUnaire, BuiltinsInRankOrder) {
+  expectValuesWithoutReports(path(), {
       {"cos(sin(0))", 1},
       {"sin()", 0},
       {"sqr(16)", 4},
@@ -131,12 +137,12 @@ TEST(traiterOpUnaire, BuiltinsInRankOrder) {
       {"atn(0)", 0},
       {"tan(0)", 0},
       {"SIN(1)", 0},   // names are case-sensitive; the group stage leaves SIN1
-      {"asin(1)", 0},  // sin inside a word: a followed by a number text
+      {"asin(1)", 0, true},  // sin inside a word: a followed by a number text
   });
 }
 
-TEST(traiterOpUnaire, ValuesPassThroughTheNumberText) {
-  Evaluation e;
+TEST_P(traiterOpUnaire, ValuesPassThroughTheNumberText) {
+  Evaluation e(path());
   Outcome out = e.run("sin+cos(1)");
   EXPECT_EQ(out.value, 0.841470984807897);  // 15 digits, not the full double
   EXPECT_EQ(out.stored, " 0,841470984807897");
@@ -146,7 +152,7 @@ TEST(traiterOpUnaire, ValuesPassThroughTheNumberText) {
   EXPECT_EQ(out.stored, "a 0,841470984807897");
 }
 
-TEST(traiterOpUnaire, FailuresSetTheWorkingTextToZero) {
+TEST_P(traiterOpUnaire, FailuresSetTheWorkingTextToZero) {
   struct Case {
     const char* text;
     double value;
@@ -163,13 +169,17 @@ TEST(traiterOpUnaire, FailuresSetTheWorkingTextToZero) {
       {"cos(1/0)", 1, " 1", {report("traiterOpBinaire", kZero, "1/0")}},  // the argument counts 0
   };
   for (const auto& c : cases) {
-    Evaluation e;
+    Evaluation e(path());
     const Outcome out = e.run(c.text);
     EXPECT_EQ(out.value, c.value) << c.text;
     EXPECT_EQ(out.stored, c.stored) << c.text;
     EXPECT_EQ(out.reports, c.reports) << c.text;
   }
 }
+
+KORVEL_PATHS_INSTANTIATE(traiterOpBinaire);
+KORVEL_PATHS_INSTANTIATE(DernierePosition);
+KORVEL_PATHS_INSTANTIATE(traiterOpUnaire);
 
 }  // namespace
 }  // namespace korvel::testing

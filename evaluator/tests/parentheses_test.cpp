@@ -6,13 +6,17 @@
 namespace korvel::testing {
 namespace {
 
+KORVEL_PATHS_SUITE(traiterParenthese);
+KORVEL_PATHS_SUITE(TraiterMoinsUnaire);
+
 struct GroupCase {
   const char* text;
   const char* stored;  // after steps 5 and 6 of the top-level Eval
   double value;
+  bool declines = false;  // the one-pass evaluation leaves the text to the stages
 };
 
-TEST(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
+TEST_P(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
   const GroupCase cases[] = {
       {"(1+2)*(3+4)", "3*7", 21},
       {"((1+2))", "3", 3},               // the inner group is the recursive Eval's business
@@ -23,14 +27,14 @@ TEST(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
       {"2 (3)", "23", 23},
       {"(2)(3)", "23", 23},
       {"()", "0", 0},
-      {"1+2)", "1+2)", 1},               // a ")" without "(" is never reached; 2) counts 0
+      {"1+2)", "1+2)", 1, true},         // a ")" without "(" is never reached; 2) counts 0
       {"(0*-1)", "0", 0},                // negative zero is written as zero
   };
-  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
+  for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }
 
-TEST(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
-  Evaluation e;
+TEST_P(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
+  Evaluation e(path());
   Outcome out = e.run("(1+2");
   EXPECT_EQ(out.value, 2);  // the left side (1 brings a second report and counts 0
   EXPECT_EQ(out.stored, "(1+2");
@@ -46,7 +50,7 @@ TEST(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
   EXPECT_EQ(out.reports.front(), report("traiterParenthese", ErrorKind::InvalidArgument, "2*(3"));
 }
 
-TEST(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
+TEST_P(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
   const GroupCase cases[] = {
       {"5-(-3)", "5+3", 8},
       {"-(-3)", "3", 3},
@@ -60,8 +64,11 @@ TEST(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
       {"5--", "5+", 5},
       {"5+-3", "5+-3", 2},  // a "-" after "+" is left to the operator stage
   };
-  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
+  for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }
+
+KORVEL_PATHS_INSTANTIATE(traiterParenthese);
+KORVEL_PATHS_INSTANTIATE(TraiterMoinsUnaire);
 
 }  // namespace
 }  // namespace korvel::testing

@@ -9,8 +9,13 @@ namespace {
 constexpr auto kOverflow = ErrorKind::Overflow;
 constexpr auto kZero = ErrorKind::DivisionByZero;
 
-TEST(Expression, NewObjectHoldsZeroAndEvaluatesToZero) {
-  Evaluation e;
+KORVEL_PATHS_SUITE(ExpressionObject);
+KORVEL_PATHS_SUITE(Eval);
+KORVEL_PATHS_SUITE(Evaluer);
+KORVEL_PATHS_SUITE(Sink);
+
+TEST_P(ExpressionObject, NewObjectHoldsZeroAndEvaluatesToZero) {
+  Evaluation e(path());
   EXPECT_EQ(e.expression.expression(), "0");
   EXPECT_EQ(e.expression.Evaluer(), 0);
   EXPECT_TRUE(e.reports.empty());
@@ -20,10 +25,11 @@ struct PipelineCase {
   const char* text;
   double value;
   const char* stored;
+  bool declines = false;  // the one-pass evaluation leaves the text to the stages
 };
 
 // The value, and the stored text as the top-level stages leave it.
-TEST(Eval, ReducesTheStoredTextInPlace) {
+TEST_P(Eval, ReducesTheStoredTextInPlace) {
   const PipelineCase cases[] = {
       {"2+3*4", 14, "2+3*4"},              // no stage rewrites anything
       {"(1+2)*(3+4)", 21, "3*7"},          // groups become values
@@ -36,23 +42,24 @@ TEST(Eval, ReducesTheStoredTextInPlace) {
       {"(1/3)*3", 0.333333333333333 * 3, "0,333333333333333*3"},  // a group's value passes the text
       {"1/3*3", 1, "1/3*3"},               // no value passes the text
       {"100/15", 100.0 / 15, "100/15"},
-      {"x=2+3", 5, "x=2+3"},               // an assignment leaves the text alone
-      {"f(x)=x*x", 0, "f(x)=x*x"},
-      {"\t1", 0, "\t1"},                   // only blanks are trimmed
+      {"x=2+3", 5, "x=2+3", true},         // an assignment leaves the text alone
+      {"f(x)=x*x", 0, "f(x)=x*x", true},
+      {"\t1", 0, "\t1", true},             // only blanks are trimmed; a tab is beyond the one pass
   };
-  for (const auto& c : cases) expectQuietRun(c.text, c.stored, c.value);
+  for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }
 
-TEST(Eval, AssignedVariableIsSubstitutedIntoLaterTexts) {
-  Evaluation e;
+TEST_P(Eval, AssignedVariableIsSubstitutedIntoLaterTexts) {
+  Evaluation e(path());
   e.run("x=2+3");
   const Outcome out = e.run("x*2");
   EXPECT_EQ(out.value, 10);
   EXPECT_EQ(out.stored, "5*2");
+  expectTaken(path(), out, false, "x*2");
 }
 
-TEST(Eval, ReportsCarryTheFailingStagesOwnWorkingText) {
-  Evaluation e;
+TEST_P(Eval, ReportsCarryTheFailingStagesOwnWorkingText) {
+  Evaluation e(path());
   Outcome out = e.run("(1/0)+1");
   EXPECT_EQ(out.value, 1);
   EXPECT_EQ(out.stored, "0+1");
@@ -67,8 +74,8 @@ TEST(Eval, ReportsCarryTheFailingStagesOwnWorkingText) {
 
 // A numeric text beyond the double range is numeric; its reading fails under "Eval", which
 // returns 0. Below the smallest double it reads as 0 without a report.
-TEST(Eval, NumericReadingBeyondTheDoubleRange) {
-  Evaluation e;
+TEST_P(Eval, NumericReadingBeyondTheDoubleRange) {
+  Evaluation e(path());
   Outcome out = e.run("1E400");
   EXPECT_EQ(out.value, 0);
   EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", kOverflow, "1E400")});
@@ -77,11 +84,11 @@ TEST(Eval, NumericReadingBeyondTheDoubleRange) {
   EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", kOverflow, "1E400")});
   out = e.run("1E-400");
   EXPECT_EQ(out.value, 0);
-  EXPECT_TRUE(out.reports.empty());
+  expectTaken(path(), out, false, "1E-400");
 }
 
-TEST(Evaluer, SecondDefinitionOfANameFailsAndKeepsTheFirst) {
-  Evaluation e;
+TEST_P(Evaluer, SecondDefinitionOfANameFailsAndKeepsTheFirst) {
+  Evaluation e(path());
   e.run("f(x)=x*x");
   const Outcome out = e.run("F(y)=y");
   EXPECT_FALSE(out.value);
@@ -92,8 +99,9 @@ TEST(Evaluer, SecondDefinitionOfANameFailsAndKeepsTheFirst) {
 
 // A sink that assigns strExpression replaces the stage's working text; the stage's outcome and
 // the rest of the evaluation go on with it.
-TEST(Sink, AssigningStrExpressionReplacesTheWorkingText) {
-  Expression e;
+TEST_P(Sink, AssigningStrExpressionReplacesTheWorkingText) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   e.connectEvalError([](std::string& f, std::string&, std::string& s) {
     if (f == "traiterParenthese") s = "5";
   });
@@ -102,16 +110,18 @@ TEST(Sink, AssigningStrExpressionReplacesTheWorkingText) {
   EXPECT_EQ(e.expression(), "5");
 }
 
-TEST(Sink, StagesThatEndWithZeroIgnoreTheAssignedText) {
-  Expression e;
+TEST_P(Sink, StagesThatEndWithZeroIgnoreTheAssignedText) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   e.connectEvalError([](std::string&, std::string&, std::string& s) { s = "42"; });
   e.setExpression("sqr(-4)+1");
   EXPECT_EQ(e.Evaluer(), 0);
   EXPECT_EQ(e.expression(), "0");
 }
 
-TEST(Sink, FailedOperatorReturnsZeroWhateverTheSinkWrites) {
-  Expression e;
+TEST_P(Sink, FailedOperatorReturnsZeroWhateverTheSinkWrites) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   e.connectEvalError([](std::string&, std::string&, std::string& s) { s = "42"; });
   e.setExpression("5/0");
   EXPECT_EQ(e.Evaluer(), 0);
@@ -133,6 +143,11 @@ TEST(Error, KindsCarryTheirFixedDescriptions) {
   }
   EXPECT_FALSE(kindFromDescription("Division par zero"));
 }
+
+KORVEL_PATHS_INSTANTIATE(ExpressionObject);
+KORVEL_PATHS_INSTANTIATE(Eval);
+KORVEL_PATHS_INSTANTIATE(Evaluer);
+KORVEL_PATHS_INSTANTIATE(Sink);
 
 }  // namespace
 }  // namespace korvel::testing

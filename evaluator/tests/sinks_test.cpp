@@ -8,8 +8,11 @@
 namespace korvel::testing {
 namespace {
 
-TEST(Sinks, AreCalledInConnectionOrderWithCopiesOfNameAndDescription) {
-  Expression e;
+KORVEL_PATHS_SUITE(Sinks);
+
+TEST_P(Sinks, AreCalledInConnectionOrderWithCopiesOfNameAndDescription) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   std::vector<std::string> seen;
   e.connectEvalError([&](std::string& f, std::string& d, std::string&) {
     seen.push_back("1:" + f);
@@ -24,8 +27,9 @@ TEST(Sinks, AreCalledInConnectionOrderWithCopiesOfNameAndDescription) {
   EXPECT_EQ(seen, (std::vector<std::string>{"1:traiterOpBinaire", "2:traiterOpBinaire:Division par zéro"}));
 }
 
-TEST(Sinks, DisconnectingTakesEffectFromTheNextReport) {
-  Expression e;
+TEST_P(Sinks, DisconnectingTakesEffectFromTheNextReport) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   int first = 0;
   int second = 0;
   Connection secondConnection;
@@ -43,8 +47,9 @@ TEST(Sinks, DisconnectingTakesEffectFromTheNextReport) {
   EXPECT_FALSE(secondConnection.connected());
 }
 
-TEST(Sinks, ConnectedDuringAReportCountFromTheNextOne) {
-  Expression e;
+TEST_P(Sinks, ConnectedDuringAReportCountFromTheNextOne) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   int late = 0;
   bool connected = false;
   e.connectEvalError([&](std::string&, std::string&, std::string&) {
@@ -56,10 +61,11 @@ TEST(Sinks, ConnectedDuringAReportCountFromTheNextOne) {
   EXPECT_EQ(late, 1);
 }
 
-TEST(Sinks, HandleOutlivesTheExpression) {
+TEST_P(Sinks, HandleOutlivesTheExpression) {
   Connection c;
   {
-    Expression e;
+    Evaluation evaluation(path(), false);
+    korvel::Expression& e = evaluation.expression;
     c = e.connectEvalError([](std::string&, std::string&, std::string&) {});
     EXPECT_TRUE(c.connected());
   }
@@ -69,8 +75,9 @@ TEST(Sinks, HandleOutlivesTheExpression) {
 
 // A sink's exception ends Evaluer and reaches the caller unchanged; the stored text keeps what
 // the stages had written, and the object stays usable.
-TEST(Sinks, ThrowingSinkEndsEvaluerWithItsOwnException) {
-  Expression e;
+TEST_P(Sinks, ThrowingSinkEndsEvaluerWithItsOwnException) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   bool armed = true;
   e.connectEvalError([&](std::string&, std::string&, std::string&) {
     if (armed) throw std::runtime_error("from the sink");
@@ -88,8 +95,9 @@ TEST(Sinks, ThrowingSinkEndsEvaluerWithItsOwnException) {
   EXPECT_EQ(e.Evaluer(), 6);
 }
 
-TEST(Sinks, ThrownKorvelErrorIsNotTakenForAStageFailure) {
-  Expression e;
+TEST_P(Sinks, ThrownKorvelErrorIsNotTakenForAStageFailure) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   e.connectEvalError([](std::string&, std::string&, std::string&) { throw Error(ErrorKind::DuplicateKey); });
   e.setExpression("1+(1/0)");
   try {
@@ -101,8 +109,9 @@ TEST(Sinks, ThrownKorvelErrorIsNotTakenForAStageFailure) {
 }
 
 // During a plain evaluation the stored text is the top-level working text.
-TEST(Sinks, SettingTheExpressionReplacesTheTopLevelWorkingText) {
-  Expression e;
+TEST_P(Sinks, SettingTheExpressionReplacesTheTopLevelWorkingText) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   e.connectEvalError([&](std::string&, std::string&, std::string&) { e.setExpression("7*6"); });
   e.setExpression("(1/0)+1");
   // The group stage goes on with the bounds it had found: 7*6 loses the group's place
@@ -110,7 +119,9 @@ TEST(Sinks, SettingTheExpressionReplacesTheTopLevelWorkingText) {
   EXPECT_EQ(e.Evaluer(), 0);
   EXPECT_EQ(e.expression(), "0");
 
-  Expression f;
+  Evaluation second(path(), false);
+
+  korvel::Expression& f = second.expression;
   f.connectEvalError([&](std::string&, std::string&, std::string&) { f.setExpression("7*6"); });
   f.setExpression("5/0");
   EXPECT_EQ(f.Evaluer(), 0);  // the operator stage has its sides already
@@ -120,8 +131,9 @@ TEST(Sinks, SettingTheExpressionReplacesTheTopLevelWorkingText) {
 // A sink that calls Evaluer runs a nested evaluation of the stored text, which rewrites the
 // same string in place; the outer stage goes on with what the nested one left, at the bounds it
 // had found.
-TEST(Sinks, NestedEvaluerRewritesTheStoredTextInPlace) {
-  Expression e;
+TEST_P(Sinks, NestedEvaluerRewritesTheStoredTextInPlace) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   std::vector<double> nested;
   bool inside = false;
   e.connectEvalError([&](std::string&, std::string&, std::string&) {
@@ -138,8 +150,9 @@ TEST(Sinks, NestedEvaluerRewritesTheStoredTextInPlace) {
   EXPECT_EQ(e.expression(), "0");
 }
 
-TEST(Sinks, NestedEvaluationsAreBounded) {
-  Expression e;
+TEST_P(Sinks, NestedEvaluationsAreBounded) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   int calls = 0;
   int refused = 0;
   e.connectEvalError([&](std::string&, std::string&, std::string&) {
@@ -159,8 +172,9 @@ TEST(Sinks, NestedEvaluationsAreBounded) {
   EXPECT_EQ(e.Evaluer(), 4);
 }
 
-TEST(Sinks, NestedAssignmentIsSeenByTheOuterEvaluation) {
-  Expression e;
+TEST_P(Sinks, NestedAssignmentIsSeenByTheOuterEvaluation) {
+  Evaluation evaluation(path(), false);
+  korvel::Expression& e = evaluation.expression;
   bool done = false;
   e.connectEvalError([&](std::string&, std::string&, std::string&) {
     if (done) return;
@@ -176,9 +190,10 @@ TEST(Sinks, NestedAssignmentIsSeenByTheOuterEvaluation) {
 
 // A sink that puts failing text back on every report would keep a chain's left side, or a group,
 // failing for ever; the reports count against the evaluation's budget, so it ends, and soon.
-TEST(Sinks, SinkThatKeepsReinsertingFailingTextIsBounded) {
+TEST_P(Sinks, SinkThatKeepsReinsertingFailingTextIsBounded) {
   for (const char* reinserted : {"(1/", "((1+2)*(3+4))"}) {
-    Expression e;
+    Evaluation evaluation(path(), false);
+    korvel::Expression& e = evaluation.expression;
     long reports = 0;
     e.connectEvalError([&](std::string&, std::string&, std::string& strExpression) {
       ++reports;
@@ -192,6 +207,8 @@ TEST(Sinks, SinkThatKeepsReinsertingFailingTextIsBounded) {
     EXPECT_EQ(e.Evaluer(), 4);
   }
 }
+
+KORVEL_PATHS_INSTANTIATE(Sinks);
 
 }  // namespace
 }  // namespace korvel::testing

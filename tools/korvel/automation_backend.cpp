@@ -10,7 +10,7 @@
 #include "automation/client.h"
 #include "automation/events.h"
 #include "automation/late_bound.h"
-#include "error_kinds.h"
+#include "korvel/error_kinds.h"
 #include "zentrix/zentrix.h"
 
 namespace korvel::cli {
@@ -21,12 +21,8 @@ constexpr const char* kProgId = "Zentrix.Expression";
 
 // The kind of a failure of Evaluer, from Korvel's fixed codes; empty for any other code.
 std::string kindOfCode(automation::Code code) {
-  switch (code) {
-    case zentrix::code::invalidArgument: return std::string(kindName(korvel::ErrorKind::InvalidArgument));
-    case zentrix::code::overflow: return std::string(kindName(korvel::ErrorKind::Overflow));
-    case zentrix::code::divisionByZero: return std::string(kindName(korvel::ErrorKind::DivisionByZero));
-    case zentrix::code::duplicateKey: return std::string(kindName(korvel::ErrorKind::DuplicateKey));
-    case zentrix::code::outOfMemory: return std::string(kindName(korvel::ErrorKind::OutOfMemory));
+  for (const korvel::ErrorKindRow& row : korvel::kErrorKinds) {
+    if (zentrix::code::of(row.kind) == code) return std::string(row.jsonName);
   }
   return {};
 }

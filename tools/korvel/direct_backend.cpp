@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "error_kinds.h"
+#include "korvel/error_kinds.h"
 
 namespace korvel::cli {
 
@@ -21,7 +21,7 @@ Outcome DirectBackend::evaluate(const std::string& text) {
   try {
     outcome.result = expression_.Evaluer();
   } catch (const korvel::Error& error) {
-    outcome.error = Failure{std::string(kindName(error.kind())), std::string(error.description())};
+    outcome.error = Failure{std::string(korvel::rowOf(error.kind()).jsonName), std::string(error.description())};
   }
   outcome.stored = expression_.expression();
   outcome.reports = std::move(reports_);

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "error_kinds.h"
+#include "korvel/error_kinds.h"
 #include "korvel/number_text.h"
 
 namespace korvel::cli {
@@ -20,7 +20,9 @@ static Json reportObject(const Report& report) {
   object["FonctionName"] = report.FonctionName;
   object["errDesc"] = report.errDesc;
   object["strExpression"] = report.strExpression;
-  object["kind"] = kindOrNull(kindNameOfDescription(report.errDesc).value_or(""));
+  // A report carries only its description; the table of kinds gives its kind.
+  const auto kind = korvel::kindFromDescription(report.errDesc);
+  object["kind"] = kindOrNull(kind ? korvel::rowOf(*kind).jsonName : std::string_view());
   return object;
 }
 

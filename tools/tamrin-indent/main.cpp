@@ -1,9 +1,12 @@
 // tamrin-indent: re-indents Visual Basic module files, to standard output, in place, or as a
 // check that writes nothing.
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "environment/module_file_io.h"
 #include "errors.h"
 #include "exit_status.h"
 #include "file_io.h"
@@ -14,11 +17,13 @@ using namespace tamrin::cli;
 
 namespace {
 
-// Re-indents one input; returns whether it would change. Throws FileError or UsageError.
+// Re-indents one input; returns whether it would change. Throws FileError, UsageError or
+// environment::ModuleFileError.
 bool process(const Options& options, const std::string& file) {
   const bool standardInput = file == kStandardInput;
   const std::string name = standardInput ? "<stdin>" : file;
-  const std::string before = standardInput ? readStandardInput() : readModuleFile(file);
+  const std::string before =
+      standardInput ? environment::readModuleBytes(STDIN_FILENO, name) : environment::readModuleBytes(file);
   std::string after;
   try {
     after = reindentModule(before, options.lines);
@@ -31,7 +36,7 @@ bool process(const Options& options, const std::string& file) {
   if (options.check) {
     if (changes) std::cerr << name << ": would be re-indented\n";
   } else if (options.inPlace) {
-    if (changes) replaceFile(file, after);
+    if (changes) environment::writeModuleBytes(file, after);
   } else {
     writeAll(stdout, after, "standard output");
   }
@@ -55,6 +60,9 @@ int main(int argc, char** argv) {
       std::cerr << "tamrin-indent: " << error.what() << "\nRun with --help for more information.\n";
       return ExitUsage;
     } catch (const FileError& error) {
+      std::cerr << "tamrin-indent: " << error.what() << '\n';
+      failed = true;
+    } catch (const environment::ModuleFileError& error) {
       std::cerr << "tamrin-indent: " << error.what() << '\n';
       failed = true;
     }

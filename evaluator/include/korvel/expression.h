@@ -40,6 +40,9 @@ private:
 class KORVEL_EXPORT Expression {
 public:
   Expression();
+  // An Expression on a given implementation: how the library's own tests and fuzzers choose the
+  // road an evaluation takes and its bounds.
+  explicit Expression(std::unique_ptr<detail::ExpressionImpl> impl);
   ~Expression();
   Expression(const Expression&) = delete;
   Expression& operator=(const Expression&) = delete;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +9,6 @@
 #include "korvel/export.h"
 
 namespace korvel {
-
-namespace detail {
-class ExpressionImpl;
-}  // namespace detail
 
 // One user function: plain storage, no validation.
 class KORVEL_EXPORT Fonction {
@@ -49,10 +44,6 @@ public:
   std::vector<std::shared_ptr<Fonction>> NewEnum() const;
 
 private:
-  // The expression's own store is walked in place by its stages, without a copy per pass.
-  friend class detail::ExpressionImpl;
-  const std::list<std::shared_ptr<Fonction>>& records() const noexcept;
-
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

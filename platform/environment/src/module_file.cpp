@@ -1,17 +1,38 @@
 #include "environment/module_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
+#include <utility>
+
+#include "environment/module_file_error.h"
+#include "module_encoding.h"
+#include "module_line_diff.h"
 
 namespace environment {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using detail::kUtf8ByteOrderMark;
+
+// The byte order mark's three bytes read as Windows-1252, in UTF-8: what a code line of such a
+// file must begin with to be written as a byte order mark.
+constexpr std::string_view kByteOrderMarkAsWindows1252 = "\xC3\xAF\xC2\xBB\xC2\xBF";
 
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+// What a re-indentation leaves of a line: without its leading blanks and tabs and its trailing
+// blanks.
+std::string_view content(std::string_view line) {
+  // Plain loops: looking for either of two characters, the library calls memchr per character.
+  std::size_t begin = 0;
+  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+  std::size_t end = line.size();
+  while (end > begin && line[end - 1] == ' ') --end;
+  return line.substr(begin, end - begin);
 }
 
 bool opensBlock(std::string_view line) {
@@ -30,6 +51,7 @@ bool closesBlock(std::string_view line) {
 class HeaderReader {
 public:
   bool sawBlock() const { return sawBlock_; }
+  bool inBlock() const { return state_ == State::Block; }
 
   bool inHeader(std::string_view line) {
     switch (state_) {
@@ -66,14 +88,54 @@ private:
   std::size_t depth_ = 0;
 };
 
+std::string hexadecimal(char32_t value, std::size_t digits) {
+  char text[8];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<std::uint32_t>(value), 16);
+  std::string hex(text, result.ptr);
+  for (char& c : hex) {
+    if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (hex.size() < digits) hex.insert(0, digits - hex.size(), '0');
+  return hex;
+}
+
+[[noreturn]] void failToEncode(std::size_t index, const detail::EncodingFault& fault) {
+  const std::string line = "code line " + std::to_string(index + 1);
+  if (fault.invalidUtf8) {
+    throw ModuleFileError({}, line + " holds the byte 0x" + hexadecimal(fault.codePoint, 2) +
+                                  ", which is not UTF-8");
+  }
+  throw ModuleFileError({}, line + " holds U+" + hexadecimal(fault.codePoint, 4) +
+                                ", which Windows-1252 cannot hold");
+}
+
+void checkNoLineFeed(std::string_view text) {
+  if (text.find('\n') != std::string_view::npos) {
+    throw std::invalid_argument("a code line holds no line feed");
+  }
+}
+
+// A carriage return at the end of a line that ends in a line feed would join it into a Windows
+// line end: the blanks that kept them apart in the current line stay, or one is put there.
+void repairCarriageReturn(std::string& text, LineEnd end, std::string_view current) {
+  if (end != LineEnd::Lf || !text.ends_with('\r')) return;
+  const std::size_t kept = current.find_last_not_of(' ') + 1;
+  if (kept > 0 && kept < current.size() && current[kept - 1] == '\r') {
+    text.append(current.substr(kept));
+  } else {
+    text += ' ';
+  }
+}
+
 }  // namespace
 
 ModuleFile ModuleFile::read(std::string_view bytes) {
   ModuleFile file;
-  if (bytes.starts_with(kByteOrderMark)) {
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
     file.byteOrderMark_ = true;
-    bytes.remove_prefix(kByteOrderMark.size());
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
   }
+  if (detail::firstInvalidUtf8(bytes)) file.encoding_ = Encoding::Windows1252;
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   file.ends_.reserve(lines);
   file.code_.reserve(lines);
@@ -95,45 +157,48 @@ ModuleFile ModuleFile::read(std::string_view bytes) {
     if (inHeader) file.headerLength_ = position + 1;
     if (inHeader || text.starts_with("Attribute ")) {
       file.hidden_.push_back({position, std::string(text)});
-    } else {
+    } else if (file.encoding_ == Encoding::Utf8) {
       file.code_.emplace_back(text);
+    } else {
+      detail::appendWindows1252AsUtf8(text, file.code_.emplace_back());
     }
   }
   if (file.headerLength_ > 0) {
-    file.headerEnd_ = header.sawBlock() ? HeaderEnd::AfterBlock : HeaderEnd::AfterObjects;
+    file.headerEnd_ = header.inBlock()    ? HeaderEnd::InBlock
+                      : header.sawBlock() ? HeaderEnd::AfterBlock
+                                          : HeaderEnd::AfterObjects;
   }
   return file;
 }
 
 std::string ModuleFile::write() const {
-  if (code_.size() != ends_.size() - hidden_.size()) {
-    throw std::logic_error("a module file is written with its code lines in place");
-  }
-  std::size_t size = byteOrderMark_ ? kByteOrderMark.size() : 0;
+  checkInPlace();
+  std::size_t size = byteOrderMark_ ? kUtf8ByteOrderMark.size() : 0;
   for (const std::string& line : code_) size += line.size() + 2;
   for (const HiddenLine& line : hidden_) size += line.text.size() + 2;
   std::string bytes;
   bytes.reserve(size);
-  if (byteOrderMark_) bytes += kByteOrderMark;
-  auto code = code_.begin();
+  if (byteOrderMark_) bytes += kUtf8ByteOrderMark;
+  std::size_t code = 0;
   auto hidden = hidden_.begin();
   for (std::size_t i = 0; i < ends_.size(); ++i) {
     if (hidden != hidden_.end() && hidden->position == i) {
       bytes += (hidden++)->text;
+    } else if (encoding_ == Encoding::Utf8) {
+      const std::string& line = code_[code];
+      if (const auto invalid = detail::firstInvalidUtf8(line)) {
+        failToEncode(code, {true, static_cast<unsigned char>(line[*invalid])});
+      }
+      bytes += line;
+      ++code;
     } else {
-      bytes += *code++;
+      if (const auto fault = detail::appendUtf8AsWindows1252(code_[code], bytes)) failToEncode(code, *fault);
+      ++code;
     }
     if (ends_[i] == LineEnd::CrLf) bytes += '\r';
     if (ends_[i] != LineEnd::None) bytes += '\n';
   }
   return bytes;
-}
-
-void ModuleFile::setCodeLines(std::vector<std::string> lines) {
-  if (lines.size() != ends_.size() - hidden_.size()) {
-    throw std::invalid_argument("a module file keeps its number of code lines");
-  }
-  code_ = std::move(lines);
 }
 
 std::size_t ModuleFile::codeLinesBefore(std::size_t position) const {
@@ -165,9 +230,13 @@ bool ModuleFile::wouldHide(std::size_t index, std::string_view text) const {
   if (index != 0 || positionOfCodeLine(0) != headerLength_) return false;
   switch (headerEnd_) {
     case HeaderEnd::NoHeader:
-      return text.starts_with("VERSION ") || (!byteOrderMark_ && text.starts_with(kByteOrderMark));
+      return text.starts_with("VERSION ") ||
+             (!byteOrderMark_ && text.starts_with(encoding_ == Encoding::Utf8 ? kUtf8ByteOrderMark
+                                                                             : kByteOrderMarkAsWindows1252));
     case HeaderEnd::AfterObjects:
       return text.starts_with("Object") || opensBlock(text);
+    case HeaderEnd::InBlock:
+      return true;
     case HeaderEnd::AfterBlock:
       break;
   }
@@ -181,6 +250,232 @@ std::pair<std::size_t, std::size_t> ModuleFile::codeLinesWithin(std::size_t firs
   if (first > last) return {0, 0};
   const std::size_t begin = codeLinesBefore(first);
   return {begin, std::max(begin, codeLinesBefore(last + 1))};
+}
+
+void ModuleFile::checkInPlace() const {
+  if (taken_) throw std::logic_error("the code lines of a module file were taken out and not put back");
+}
+
+void ModuleFile::checkIndex(std::size_t index) const {
+  checkInPlace();
+  if (index >= code_.size()) {
+    throw std::out_of_range("code line " + std::to_string(index) + " of " + std::to_string(code_.size()));
+  }
+}
+
+void ModuleFile::checkAcceptsCodeLines() const {
+  if (!acceptsCodeLines()) {
+    throw ModuleFileError({}, "the header's Begin block never ends, so no code line can follow it");
+  }
+}
+
+void ModuleFile::repairHiding(std::size_t index, std::string& text, const std::string* current) const {
+  if (!wouldHide(index, text)) return;
+  if (current != nullptr && content(text) == content(*current) && !wouldHide(index, *current)) {
+    text = *current;
+    return;
+  }
+  text.insert(0, 1, ' ');
+  // After a header without a block, "Begin" is found behind blanks, but not behind a tab.
+  if (wouldHide(index, text)) text[0] = '\t';
+}
+
+std::string ModuleFile::repairedCodeLine(std::size_t index, std::string_view text) const {
+  checkIndex(index);
+  checkNoLineFeed(text);
+  std::string line(text);
+  repairHiding(index, line, &code_[index]);
+  repairCarriageReturn(line, ends_[positionOfCodeLine(index)], code_[index]);
+  return line;
+}
+
+void ModuleFile::replaceCodeLine(std::size_t index, std::string_view text) {
+  code_[index] = repairedCodeLine(index, text);
+}
+
+std::vector<std::string> ModuleFile::takeCodeLines() {
+  checkInPlace();
+  // A repair looks at the current text only for a line whose content, bare, would read as
+  // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
+  for (std::size_t i = 0; i < code_.size(); ++i) {
+    const std::string_view bare = content(code_[i]);
+    if (bare.ends_with('\r') || wouldHide(i, bare)) takenCurrent_.emplace_back(i, code_[i]);
+  }
+  taken_ = true;
+  return std::exchange(code_, {});
+}
+
+void ModuleFile::setCodeLines(std::vector<std::string> lines) {
+  if (lines.size() != ends_.size() - hidden_.size()) {
+    throw std::invalid_argument("a module file keeps its number of code lines");
+  }
+  for (const std::string& line : lines) checkNoLineFeed(line);
+  // Walked with the hidden lines, since a re-indentation changes nearly every line.
+  auto hidden = hidden_.begin();
+  auto taken = takenCurrent_.begin();
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i, ++position) {
+    for (; hidden != hidden_.end() && hidden->position == position; ++hidden) ++position;
+    const std::string* current = nullptr;
+    if (!taken_) {
+      if (lines[i] == code_[i]) continue;
+      current = &code_[i];
+    } else if (taken != takenCurrent_.end() && taken->first == i) {
+      current = &(taken++)->second;
+    }
+    repairHiding(i, lines[i], current);
+    repairCarriageReturn(lines[i], ends_[position], current != nullptr ? std::string_view(*current) : "");
+    if (!taken_) code_[i] = std::move(lines[i]);
+  }
+  if (taken_) {
+    code_ = std::move(lines);
+    takenCurrent_.clear();
+    taken_ = false;
+  }
+}
+
+void ModuleFile::insertCodeLines(std::size_t index, std::span<const std::string> lines) {
+  checkInPlace();
+  if (index > code_.size()) {
+    throw std::out_of_range("inserting before code line " + std::to_string(index) + " of " +
+                            std::to_string(code_.size()));
+  }
+  for (const std::string& line : lines) checkNoLineFeed(line);
+  if (lines.empty()) return;
+  checkAcceptsCodeLines();
+  const Change change{index, index, lines};
+  splice({&change, 1});
+}
+
+void ModuleFile::deleteCodeLines(std::size_t index, std::size_t count) {
+  checkInPlace();
+  if (index > code_.size() || count > code_.size() - index) {
+    throw std::out_of_range("deleting " + std::to_string(count) + " code lines from " +
+                            std::to_string(index) + " of " + std::to_string(code_.size()));
+  }
+  if (count == 0) return;
+  const Change change{index, index + count, {}};
+  splice({&change, 1});
+}
+
+void ModuleFile::setCodeLinesByDiff(std::span<const std::string> lines) {
+  checkInPlace();
+  for (const std::string& line : lines) checkNoLineFeed(line);
+  if (!lines.empty()) checkAcceptsCodeLines();
+  const std::vector<detail::LineChange> differences = detail::diffLines(code_, lines);
+  std::vector<Change> changes;
+  changes.reserve(differences.size());
+  for (const detail::LineChange& d : differences) {
+    changes.push_back({d.oldBegin, d.oldEnd, lines.subspan(d.newBegin, d.newEnd - d.newBegin)});
+  }
+  splice(changes);
+}
+
+void ModuleFile::splice(std::span<const Change> changes) {
+  // A line whose line end is chosen once the new lines are in place and repaired.
+  struct Chosen {
+    std::size_t position;
+    bool hidden;
+    std::size_t index;  // among the code lines or the hidden lines
+  };
+  struct Replaced {
+    std::size_t index;
+    std::size_t position;
+    std::string current;
+  };
+  // The new lines are copied first: they may be the module's own, and once they are, the
+  // rest moves without failing, so that the module is never left half spliced.
+  std::vector<std::string> fresh;
+  for (const Change& change : changes) fresh.insert(fresh.end(), change.lines.begin(), change.lines.end());
+  auto freshLine = fresh.begin();
+  std::vector<std::string> code;
+  code.reserve(code_.size() + fresh.size());
+  std::vector<HiddenLine> hidden;
+  hidden.reserve(hidden_.size());
+  std::vector<LineEnd> ends;
+  ends.reserve(ends_.size() + fresh.size());
+  std::vector<Chosen> chosen;
+  chosen.reserve(fresh.size() + 1);
+  std::vector<Replaced> replaced;
+  replaced.reserve(fresh.size());
+  std::vector<std::size_t> inserted;
+  inserted.reserve(fresh.size());
+  const bool endedWithoutLineEnd = ends_.empty() || ends_.back() == LineEnd::None;
+
+  // Only the last line of a file has no line end, so a line without one is one to choose for.
+  const auto end = [&](LineEnd lineEnd, bool isHidden, std::size_t index) {
+    if (lineEnd == LineEnd::None) chosen.push_back({ends.size(), isHidden, index});
+    ends.push_back(lineEnd);
+  };
+  const auto insert = [&](const Change& change) {
+    for (std::size_t i = std::min(change.end - change.begin, change.lines.size()); i < change.lines.size(); ++i) {
+      inserted.push_back(code.size());
+      end(LineEnd::None, false, code.size());
+      code.push_back(std::move(*freshLine++));
+    }
+  };
+
+  std::size_t next = 0;  // the first change whose inserted lines are still to come
+  std::size_t index = 0;
+  auto hiddenLine = hidden_.begin();
+  for (std::size_t position = 0; position < ends_.size(); ++position) {
+    if (hiddenLine != hidden_.end() && hiddenLine->position == position) {
+      end(ends_[position], true, hidden.size());
+      hidden.push_back({ends.size() - 1, std::move(hiddenLine->text)});
+      ++hiddenLine;
+      continue;
+    }
+    for (; next < changes.size() && changes[next].end == index; ++next) insert(changes[next]);
+    if (next < changes.size() && changes[next].begin <= index) {
+      if (index - changes[next].begin < changes[next].lines.size()) {
+        replaced.push_back({code.size(), ends.size(), std::move(code_[index])});
+        end(ends_[position], false, code.size());
+        code.push_back(std::move(*freshLine++));
+      }
+    } else {
+      end(ends_[position], false, code.size());
+      code.push_back(std::move(code_[index]));
+    }
+    ++index;
+  }
+  for (; next < changes.size(); ++next) insert(changes[next]);
+
+  code_ = std::move(code);
+  hidden_ = std::move(hidden);
+  ends_ = std::move(ends);
+
+  for (Replaced& line : replaced) repairHiding(line.index, code_[line.index], &line.current);
+  for (const std::size_t i : inserted) repairHiding(i, code_[i], nullptr);
+  // A line that came to the top may now read as part of the header.
+  if (!code_.empty()) repairHiding(0, code_[0], nullptr);
+
+  for (const Chosen& line : chosen) {
+    LineEnd lineEnd = LineEnd::Lf;
+    if (line.position > 0) {
+      lineEnd = ends_[line.position - 1];
+    } else {
+      // At the very top: the line end of the first line after it that keeps its own.
+      std::size_t first = 0;
+      while (first < chosen.size() && chosen[first].position == first) ++first;
+      if (first < ends_.size()) lineEnd = ends_[first];
+    }
+    const std::string& text = line.hidden ? hidden_[line.index].text : code_[line.index];
+    if (lineEnd == LineEnd::Lf && text.ends_with('\r')) lineEnd = LineEnd::CrLf;
+    ends_[line.position] = lineEnd;
+  }
+  if (endedWithoutLineEnd && !ends_.empty()) {
+    // An empty last line without a line end would not be there to read back: it keeps one.
+    const bool lastIsCode = hidden_.empty() || hidden_.back().position + 1 < ends_.size();
+    if (!lastIsCode || !code_.back().empty()) {
+      ends_.back() = LineEnd::None;
+    } else if (ends_.back() == LineEnd::None) {
+      ends_.back() = ends_.size() > 1 ? ends_[ends_.size() - 2] : LineEnd::Lf;
+    }
+  }
+
+  for (const Replaced& line : replaced) {
+    repairCarriageReturn(code_[line.index], ends_[line.position], line.current);
+  }
 }
 
 }  // namespace environment

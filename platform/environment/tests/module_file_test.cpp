@@ -158,7 +158,7 @@ TEST(ModuleFile, TellsWhichTextsWouldReadAsHiddenLines) {
 
 TEST(ModuleFile, EditedCodeLinesKeepTheirPlacesAndLineEnds) {
   ModuleFile file = ModuleFile::read("\xEF\xBB\xBF" "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x\nEnd Sub");
-  std::vector<std::string> lines = file.takeCodeLines();
+  std::vector<std::string> lines = file.codeLines();
   lines[1] = "\tx";
   lines[2] = "End Sub ";
   file.setCodeLines(lines);

@@ -113,7 +113,7 @@ TEST_F(TamrinIndentCommand, InPlaceRewritesOnlyWhatChangesAndKeepsPermissions) {
   EXPECT_EQ(after.st_mtim.tv_nsec, done.st_mtim.tv_nsec);
   // No temporary file is left behind.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find("tamrin-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".save-"), std::string::npos) << entry.path();
   }
 }
 

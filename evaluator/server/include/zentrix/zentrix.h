@@ -1,6 +1,7 @@
 // The automation surface of Korvel, type library Zentrix 5.0, for C++ clients: identifiers,
 // dispatch identifiers, the codes of Korvel's failures, and the typed side of the three dual
-// interfaces. Including it links nothing of Korvel; objects come from the registry.
+// interfaces. Including it links nothing of Korvel (its table of failure kinds is constexpr);
+// objects come from the registry.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "automation/dispatch.h"
+#include "korvel/error_kinds.h"
 
 namespace zentrix {
 
@@ -36,14 +38,17 @@ inline constexpr automation::DispId param = 0x68030001;
 inline constexpr automation::DispId nom = 0x68030000;
 }  // namespace dispid
 
-// The automation error codes of Korvel's failure kinds. The description that comes with each
-// is the kind's fixed French text.
+// The automation error codes of Korvel's failure kinds: application codes numbered in Korvel's
+// table of kinds. The description that comes with each is the kind's fixed French text.
 namespace code {
-inline constexpr automation::Code invalidArgument = automation::code::application(1);
-inline constexpr automation::Code overflow = automation::code::application(2);
-inline constexpr automation::Code divisionByZero = automation::code::application(3);
-inline constexpr automation::Code duplicateKey = automation::code::application(4);
-inline constexpr automation::Code outOfMemory = automation::code::application(5);
+constexpr automation::Code of(korvel::ErrorKind kind) noexcept {
+  return automation::code::application(korvel::rowOf(kind).applicationCode);
+}
+inline constexpr automation::Code invalidArgument = of(korvel::ErrorKind::InvalidArgument);
+inline constexpr automation::Code overflow = of(korvel::ErrorKind::Overflow);
+inline constexpr automation::Code divisionByZero = of(korvel::ErrorKind::DivisionByZero);
+inline constexpr automation::Code duplicateKey = of(korvel::ErrorKind::DuplicateKey);
+inline constexpr automation::Code outOfMemory = of(korvel::ErrorKind::OutOfMemory);
 }  // namespace code
 
 class IExpression : public automation::Dispatch {

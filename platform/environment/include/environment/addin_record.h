@@ -33,6 +33,8 @@ struct AddInRecord {
   std::string description;
   std::uint32_t loadBehaviour = 0;
   bool commandLineSafe = false;
+
+  friend bool operator==(const AddInRecord&, const AddInRecord&) = default;
 };
 
 // The key of the record of `progId`.

@@ -31,6 +31,8 @@ inline constexpr std::string_view kMenuCaptions[] = {
     "&Requête", "&Schéma", "&Outils", "&Compléments", "Fe&nêtres", "&?"};
 
 // A command bar control, a tool window: stable for the life of the environment, never reused.
+// The view's calls below take only identifiers that the model gave and still holds; any other
+// throws std::invalid_argument.
 using ControlId = std::uint64_t;
 using ToolWindowId = std::uint64_t;
 
@@ -44,17 +46,19 @@ struct ToolWindowInfo {
   bool visible = false;
 };
 
-// What a view is told, after the model changed.
+// What a view is told, after the model changed, whoever changed it (an add-in, or the view
+// through the calls below); nothing is told when nothing changed.
 class Observer {
 public:
   virtual ~Observer() = default;
   virtual void controlAdded(ControlId /*parent*/, ControlId /*control*/) {}
-  virtual void controlRemoved(ControlId /*parent*/, ControlId /*control*/) {}
+  virtual void controlRemoved(ControlId /*parent*/, ControlId /*control*/) {}  // with what lay under it
   virtual void controlChanged(ControlId /*control*/) {}  // its caption or its face
   virtual void toolWindowCreated(const ToolWindowInfo& /*window*/) {}
   virtual void toolWindowShown(ToolWindowId /*window*/, bool /*visible*/) {}
   virtual void toolWindowCaptionChanged(ToolWindowId /*window*/) {}
-  // The window is gone from the model; the view lets its document go.
+  // The window is gone from the model; the view lets its document go (the model holds it until
+  // this returns).
   virtual void toolWindowClosed(ToolWindowId /*window*/) {}
 };
 
@@ -93,7 +97,8 @@ public:
   // user chooses it, unless an add-in's Click sets CancelDefault.
   ControlId addViewButton(ControlId parent, std::string caption, std::function<void()> action);
   // The user chose `control`: its CommandBarEvents raise Click, synchronously, in connection
-  // order; then the control's own action. Failures of an add-in's handler come back here.
+  // order; then the control's own action. Failures of an add-in's handler come back here: the
+  // first one ends the click, later sinks and the action do not run.
   automation::Status click(ControlId control);
 
   // Tool windows.
@@ -101,13 +106,14 @@ public:
   // The user hid or showed a window through the view (closing a dock hides it).
   void setToolWindowVisible(ToolWindowId window, bool visible);
 
-  // Add-ins.
-  std::vector<AddInRecord> registeredAddIns() const;  // from the registry, read afresh
+  // Add-ins. Failures name the programmatic identifier: "'Prog.Id' : description".
+  std::vector<AddInRecord> registeredAddIns() const;  // from the registry, read afresh; throws automation::Error
   automation::Status setLoadAtStartup(std::string_view progId, bool atStartup);
   bool isConnected(std::string_view progId) const;
   std::vector<std::string> connectedAddIns() const;  // in connection order
   // Creates the add-in's class, keeps it, raises OnConnection. On a failure the object is let
-  // go and the Status names the programmatic identifier and the error's description.
+  // go (with the tool windows it created) and the Status names the programmatic identifier and
+  // the error's description. An add-in that is connected already is left as it is.
   automation::Status connect(std::string_view progId, ConnectMode mode);
   // Raises OnDisconnection; whether it returns or fails, closes the tool windows that add-in
   // created and lets its object go. Its library stays loaded.
@@ -122,6 +128,8 @@ public:
   class Impl;
 
 private:
+  friend class MemoryEnvironment;  // installs its test hooks in the model
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -51,6 +51,14 @@ inline constexpr Failure typeMismatch{13, "Type incompatible"};
 inline constexpr Failure readOnly{70, "Module en lecture seule"};
 inline constexpr Failure gone{91, "L'objet n'existe plus (fenêtre fermée ou contrôle supprimé)"};
 inline constexpr Failure noPicture{380, "Le presse-papiers ne contient pas d'image"};
+// A member that this kind of object lacks: Controls of a button, PasteFace of a pop-up.
+inline constexpr Failure notSupported{438, "Propriété ou méthode non gérée par cet objet"};
+// The add-in lifecycle's own: the environment's operations on add-ins answer these, with the
+// add-in's programmatic identifier in front of the description.
+inline constexpr Failure notRegistered{1000, "Le complément n'est pas enregistré"};
+inline constexpr Failure notAnAddIn{1001, "La classe n'est pas un complément (interface _AtelierAddIn absente)"};
+inline constexpr Failure notConnected{1002, "Le complément n'est pas connecté"};
+inline constexpr Failure connectionUnderway{1003, "Le complément est en cours de connexion ou de déconnexion"};
 // What the in-memory model answers for an operation that a test asked it to refuse.
 inline constexpr Failure refused{1004, "Opération refusée par l'environnement"};
 }  // namespace failure

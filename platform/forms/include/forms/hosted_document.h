@@ -1,7 +1,8 @@
 // What the environment asks of a document object that a tool window hosts: the widget to put
 // in the window and the size it was designed at. The environment queries the object created by
-// CreateToolWindow for this interface; a document of the forms runtime (forms/document.h)
-// implements it. Qt appears here by name only, so that Qt-free code can include it.
+// CreateToolWindow for this interface; a document of the forms runtime implements it through
+// forms::DocumentObject (forms/document_object.h). Qt appears here by name only, so that
+// Qt-free code can include it.
 #pragma once
 
 #include <cstdint>

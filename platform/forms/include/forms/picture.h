@@ -2,6 +2,7 @@
 // rows from the top, each 0xAARRGGBB. Qt-free, so that the in-memory model can hold one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct Picture {
   std::vector<std::uint32_t> pixels;  // width * height, row after row
 
   bool empty() const noexcept { return width <= 0 || height <= 0; }
+  // A size and exactly its number of pixels.
+  bool wellFormed() const noexcept {
+    return !empty() && pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  }
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 

@@ -13,29 +13,10 @@
 #include <vector>
 
 #include "forms/export.h"
+#include "forms/message_style.h"
 #include "forms/picture.h"
 
 namespace forms {
-
-// The platform's message-box style numbers: buttons plus icon.
-namespace style {
-inline constexpr std::int32_t okOnly = 0;
-inline constexpr std::int32_t okCancel = 1;
-inline constexpr std::int32_t yesNoCancel = 3;
-inline constexpr std::int32_t yesNo = 4;
-inline constexpr std::int32_t critical = 16;
-inline constexpr std::int32_t question = 32;
-inline constexpr std::int32_t exclamation = 48;
-inline constexpr std::int32_t information = 64;
-}  // namespace style
-
-// What a message box answers: the button pressed.
-namespace answer {
-inline constexpr std::int32_t ok = 1;
-inline constexpr std::int32_t cancel = 2;
-inline constexpr std::int32_t yes = 6;
-inline constexpr std::int32_t no = 7;
-}  // namespace answer
 
 // Everything the clipboard offered at one moment: each format (a MIME type) with its bytes.
 struct ClipboardCopy {
@@ -47,14 +28,17 @@ class FORMS_API Services {
 public:
   virtual ~Services() = default;
 
-  // Modal. Texts are shown byte for byte; a carriage return alone is a line break. The input
-  // box answers an empty text on Cancel, Escape or closing; the message box answers the button
-  // pressed, and for Escape or closing the answer of No (yes/no styles) or Cancel.
+  // Modal. Texts are shown byte for byte as plain text; a carriage return alone, a line feed
+  // alone or both are a line break; an empty title shows the application's name. The input box
+  // answers an empty text on Cancel, Escape or closing; the message box answers the button
+  // pressed (forms/message_style.h), for Escape or closing MessageStyle::dismissed, and throws
+  // Error(InvalidArgument) for a style that names no box.
   virtual std::string inputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) = 0;
   virtual std::int32_t messageBox(std::string_view prompt, std::int32_t style, std::string_view title) = 0;
   virtual void beep() = 0;
 
-  // The clipboard's picture, if it holds one; putting a picture replaces its whole content.
+  // The clipboard's picture, if it holds one; putting a picture replaces its whole content
+  // (Error(InvalidArgument) for an empty picture or pixels that do not match its size).
   virtual std::optional<Picture> clipboardPicture() = 0;
   virtual void setClipboardPicture(const Picture& picture) = 0;
   // A copy of every format it offers (none when it is empty), and putting such a copy back

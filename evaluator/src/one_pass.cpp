@@ -1,0 +1,363 @@
+// The one-pass evaluation. Most texts that reach Eval are short, well formed and free of
+// failures: for those, the stages would leave a text that only the operator stage reads, and
+// every report-free run of the stages is a function of the text alone. Here that function is
+// computed directly: calls and names are replaced in one walk, groups are evaluated and spliced
+// in a second, and the reduced text is read with the operator ranks in one more. Whatever could
+// report, meet a bound, or depend on the order in which the stages walk (a store name inside
+// another name or a literal word, a function defined, a call without its parenthesis, a text
+// beyond the one-pass limits) is left to the stages, which then run from the untouched text.
+#include "one_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <stdexcept>
+
+#include "builtins.h"
+#include "expression_impl.h"
+#include "number_forms.h"
+#include "operator_signs.h"
+#include "text.h"
+
+namespace korvel::detail {
+
+namespace {
+
+// Every level of groups and calls may need this much stack in the stages, so a thread with less
+// left than that for the nesting leaves the text to them.
+constexpr std::size_t kStackPerLevel = std::size_t{96} << 10;
+
+// What each byte is to the walks here.
+enum CharClass : unsigned char { Other, Letter, Plain, Open, Close };
+
+constexpr auto kClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = Letter;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = Letter;
+  for (const char c : std::string_view("0123456789+-*/^ .,")) classes[static_cast<unsigned char>(c)] = Plain;
+  classes['('] = Open;
+  classes[')'] = Close;
+  return classes;
+}();
+
+CharClass classOf(char c) noexcept { return kClasses[static_cast<unsigned char>(c)]; }
+
+bool isLetter(char c) noexcept { return classOf(c) == Letter; }
+
+// The value of an operand: its numeric reading, points read as commas, or 0 for a text that is
+// not numeric (such a text holds no operator, so the operator stage would find no split in it).
+double operandValue(std::string_view text) {
+  const std::string_view t = trimmed(text);
+  const NumericScan scan = scanNumeric(t, true);
+  return scan.length != 0 && scan.length == t.size() ? numericValue(t, scan) : 0;
+}
+
+// The index of the operator that ends the operand starting at `i` (the size of the text when it
+// is the last one), `previous` being the last character before `i` that is not a blank. False for
+// a "+" right after an operator: it begins a right side, where it would split off an empty left
+// side, and is left to the stages.
+bool operatorAfter(std::string_view s, std::size_t i, char previous, std::size_t& at) {
+  bool previousIsOperator = previous != 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == kBlank) continue;
+    if (c == '*' || c == '/' || c == '^') {
+      at = i;
+      return true;
+    }
+    if (c == '+' || c == '-') {
+      if (isOperatorSign(previous) || (c == '-' && i == 0)) {
+        if (c == '+' && previousIsOperator) return false;
+      } else if (!isExponentSign(s, static_cast<std::int64_t>(i) + 1, s.size())) {
+        at = i;
+        return true;
+      }
+    }
+    previous = c;
+    previousIsOperator = false;
+  }
+  at = s.size();
+  return true;
+}
+
+}  // namespace
+
+// Number texts written into a text here, whose readings are known: an operand that is one of
+// them is not read again. Kept in text order; beyond the room, texts are simply read.
+class OnePass::KnownNumbers {
+public:
+  static constexpr std::size_t kRoom = 8;
+
+  struct Known {
+    std::size_t start;
+    std::size_t length;
+    double value;
+  };
+  void add(std::size_t start, std::string_view text, double value) {
+    const std::string_view t = trimmed(text);
+    if (count_ == known_.size()) return;
+    known_[count_++] = {start + static_cast<std::size_t>(t.data() - text.data()), t.size(), value};
+  }
+  void clear() noexcept { count_ = 0; }
+  // The one that starts at `at`, if any; the starts asked for only grow.
+  const Known* at(std::size_t start) noexcept {
+    while (next_ < count_ && known_[next_].start < start) ++next_;
+    return next_ < count_ && known_[next_].start == start ? &known_[next_] : nullptr;
+  }
+
+private:
+  std::array<Known, kRoom> known_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+};
+
+std::optional<double> OnePass::evaluate(std::string& working) {
+  if (!fonctions_.records().empty() || working.size() > bounds_.onePassText) return std::nullopt;
+  // Names of letters only, none of them the exponent mark that number texts carry: a name then
+  // occurs only where the text itself has it.
+  for (const auto& memoire : memoires_.records()) {
+    const std::string& name = memoire->Variable();
+    if (name.empty() || name == "E" || !std::all_of(name.begin(), name.end(), isLetter)) return std::nullopt;
+  }
+  nesting_ = bounds_.onePassNesting;
+  if (stackFloor_ != 0) {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const std::uintptr_t left = here > stackFloor_ ? here - stackFloor_ : 0;
+    const auto levels = static_cast<std::int64_t>(left / kStackPerLevel) - 1;
+    nesting_ = static_cast<int>(std::min<std::int64_t>(nesting_, levels));
+    if (nesting_ < 0) return std::nullopt;
+  }
+  std::string reduced;
+  double value = 0;
+  bool unchanged = false;
+  // Nothing here reports: a failure of any kind leaves the text to the stages.
+  try {
+    if (!level(working, 0, value, &reduced, &unchanged)) return std::nullopt;
+  } catch (const Error&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+  if (unchanged) {
+    trimInPlace(working);
+  } else {
+    working = std::move(reduced);
+  }
+  return value;
+}
+
+bool OnePass::level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged) {
+  const std::string_view t = trimmed(text);
+  // Below the top level, a number of digits is all most arguments and groups hold: without an
+  // exponent, it has no letter that a name could be.
+  if (!reduced && !t.empty() && isDigit(t[0])) {
+    const NumericScan scan = scanNumeric(t, true);
+    if (scan.length == t.size() && scan.fractionEnd == scan.length) {
+      value = numericValue(t, scan);
+      return true;
+    }
+  }
+  KnownNumbers known;
+  // Calls and names, in one walk: each call becomes the number text of its value, each name the
+  // regional number text of its value, everything else stays.
+  std::string substituted;
+  bool rebuilt = false;
+  bool groups = false;
+  std::size_t copied = 0;
+  int open = 0;
+  NumberBuffer buffer;
+  const auto splice = [&](std::size_t upTo, std::string_view with) {
+    if (!rebuilt) {
+      substituted.reserve(t.size() + 32);
+      rebuilt = true;
+    }
+    substituted.append(t.substr(copied, upTo - copied)).append(with);
+  };
+  for (std::size_t i = 0; i < t.size();) {
+    switch (classOf(t[i])) {
+      case Plain: ++i; continue;
+      case Open:
+        groups = true;
+        if (depth + ++open > nesting_) return false;
+        ++i;
+        continue;
+      case Close:
+        if (--open < 0) return false;
+        ++i;
+        continue;
+      case Other: return false;
+      case Letter: break;
+    }
+    std::size_t end = i;
+    while (end < t.size() && isLetter(t[end])) ++end;
+    const std::string_view run = t.substr(i, end - i);
+    if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr; builtin && end < t.size() && t[end] == '(') {
+      const std::size_t close = closingParenthesis(t, end + 1);
+      if (close == std::string_view::npos || depth + 1 > nesting_) return false;
+      double argument = 0;
+      if (!level(t.substr(end + 1, close - end - 1), depth + 1, argument, nullptr, nullptr)) return false;
+      double result = 0;
+      try {
+        result = builtin->apply(argument);
+      } catch (const Error&) {
+        return false;
+      }
+      double readBack = 0;
+      const std::string_view number = formatNumber(result, NumberForm::Number, buffer, &readBack);
+      splice(i, number);
+      known.add(substituted.size() - number.size(), number, readBack);
+      copied = i = close + 1;
+      continue;
+    }
+    if (ExpressionImpl::ContientFonction(run)) return false;
+    const Memoire* named = nullptr;
+    for (const auto& memoire : memoires_.records()) {
+      const std::string& name = memoire->Variable();
+      if (name == run) {
+        named = memoire.get();
+      } else if (run.find(name) != std::string_view::npos) {
+        return false;
+      }
+    }
+    if (named) {
+      double readBack = 0;
+      const std::string_view number = formatNumber(named->Valeur(), NumberForm::Regional, buffer, &readBack);
+      splice(i, number);
+      known.add(substituted.size() - number.size(), number, readBack);
+      copied = end;
+    }
+    i = end;
+  }
+  if (open != 0) return false;
+  if (rebuilt) substituted.append(t.substr(copied));
+  std::string_view s = rebuilt ? std::string_view(substituted) : t;
+  if (s.size() > bounds_.onePassText) return false;
+
+  if (groups) {
+    std::string spliced;
+    known.clear();
+    if (!spliceGroups(s, depth, known, spliced)) return false;
+    substituted = std::move(spliced);
+    s = substituted;
+    rebuilt = true;
+  }
+
+  // The last two stages: pairs of minus signs resolved, points made commas. Below the top level
+  // nobody sees the text they leave, and its points are read as commas.
+  if (holdsMinusPair(s)) {
+    if (!rebuilt) {
+      substituted.assign(s);
+      rebuilt = true;
+    }
+    ExpressionImpl::resolveMinusPairs(substituted);
+    known.clear();
+    // A pair left over would send the operator stage back through the stages on every side.
+    if (holdsMinusPair(substituted)) return false;
+    s = substituted;
+  }
+  if (reduced) {
+    if (!rebuilt && s.find('.') != std::string_view::npos) {
+      substituted.assign(s);
+      rebuilt = true;
+    }
+    *unchanged = !rebuilt;
+    if (rebuilt) {
+      ExpressionImpl::PointEnVirgule(substituted);
+      *reduced = std::move(substituted);
+      s = *reduced;
+    }
+  }
+  try {
+    return readRanks(s, known, value);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+// Groups, left to right: each becomes the number text of its value, and the pieces around them
+// lose their blanks at both ends.
+bool OnePass::spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out) {
+  out.reserve(s.size());
+  NumberBuffer buffer;
+  std::size_t from = 0;
+  for (std::size_t at = s.find('('); at != std::string_view::npos; at = s.find('(', from)) {
+    const std::size_t close = closingParenthesis(s, at + 1);
+    double inner = 0;
+    if (!level(s.substr(at + 1, close - at - 1), depth + 1, inner, nullptr, nullptr)) return false;
+    double readBack = 0;
+    const std::string_view number = trimmed(formatNumber(inner, NumberForm::Number, buffer, &readBack));
+    out.append(trimmed(s.substr(from, at - from)));
+    known.add(out.size(), number, readBack);
+    out.append(number);
+    from = close + 1;
+  }
+  out.append(trimmed(s.substr(from)));
+  return true;
+}
+
+// The operator stage on a text that no other stage would change, its points read as commas: a
+// split at the last operator of the weakest rank, its sides evaluated alike, is a left-to-right
+// reading in which each rank binds tighter than the one before it. A text without an operator is
+// one operand, as Eval reads it: numeric, or 0. Whether a sign is an operator does not depend on
+// the level it is read in (what begins a level is the start of the text or follows an operator),
+// but for the "+" that operatorAfter leaves to the stages. Fails as the operations and readings
+// fail.
+bool OnePass::readRanks(std::string_view s, KnownNumbers& known, double& value) {
+  const std::size_t lead = s.find_first_not_of(kBlank);
+  if (lead != 0 && lead != std::string_view::npos && s[lead] == '-') return false;
+  struct Pending {
+    double left;
+    char sign;
+  };
+  // Each pending operation binds weaker than the one after it: at most one per rank.
+  std::array<Pending, kOperatorSigns.size()> pending;
+  std::size_t depth = 0;
+  char previous = 0;  // the operator before the operand, 0 for the first one
+  for (std::size_t i = 0;;) {
+    // Most operands are a number, blanks around it, and an operator or the end after it.
+    std::size_t j = i;
+    while (j < s.size() && s[j] == kBlank) ++j;
+    std::size_t at = s.size();
+    double operand = 0;
+    bool read = false;
+    // Whether what ends at `k` is followed, blanks aside, by an operator or the end: then it is
+    // the whole operand, and `at` is that operator.
+    const auto endsOperand = [&](std::size_t k) {
+      while (k < s.size() && s[k] == kBlank) ++k;
+      if (k != s.size() && !isOperatorSign(s[k])) return false;
+      at = k;
+      return true;
+    };
+    if (const auto* number = known.at(j); number && endsOperand(j + number->length)) {
+      operand = number->value;
+      read = true;
+    }
+    if (!read && j < s.size() && (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
+      const NumericScan scan = scanNumeric(s.substr(j), true);
+      if (scan.length != 0 && endsOperand(j + scan.length)) {
+        operand = numericValue(s.substr(j), scan);
+        read = true;
+      }
+    }
+    if (!read) {
+      if (!operatorAfter(s, i, previous, at)) return false;
+      operand = operandValue(s.substr(i, at - i));
+    }
+    const int rank = at < s.size() ? rankOf(s[at]) : -1;
+    while (depth > 0 && rankOf(pending[depth - 1].sign) >= rank) {
+      --depth;
+      operand = combine(pending[depth].sign, pending[depth].left, operand);
+    }
+    if (at == s.size()) {
+      value = operand;
+      return true;
+    }
+    pending[depth++] = {operand, s[at]};
+    previous = s[at];
+    i = at + 1;
+  }
+}
+
+}  // namespace korvel::detail

@@ -1,0 +1,48 @@
+// atelier: edits Visual Basic modules and hosts add-ins. See command_line.h for what it takes.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "application.h"
+#include "command_line.h"
+#include "session.h"
+
+namespace {
+
+// Qt ends the process on its own when it finds no display; this says what to do instead.
+bool displayMissing() {
+  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  atelier::CommandLine line;
+  try {
+    line = atelier::parseCommandLine(args);
+  } catch (const atelier::UsageError& e) {
+    std::fprintf(stderr, "atelier: %s\nRun atelier --help for more information.\n", e.what());
+    return atelier::ExitUsage;
+  }
+  if (line.help) {
+    const std::string_view usage = atelier::usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return atelier::ExitSuccess;
+  }
+  if (line.version) {
+    std::printf("atelier %s\n", ATELIER_VERSION);
+    return atelier::ExitSuccess;
+  }
+  if (displayMissing()) {
+    std::fprintf(stderr,
+                 "atelier: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(QT_QPA_PLATFORM=offscreen runs without one)\n");
+    return atelier::ExitFailed;
+  }
+  // Qt sees the program's name only: the command line is atelier's own.
+  int qtArgc = 1;
+  atelier::Application app(qtArgc, argv);
+  return atelier::run(app, line);
+}

@@ -1,0 +1,85 @@
+// atelier's main window: the model's menu bar, a tab for each code window, the tool windows as
+// docks. It observes the model and hands each change to the menus or the docks; the current tab
+// is the model's active code window, whatever has the focus.
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "environment/environment.h"
+
+class QTabWidget;
+
+namespace atelier {
+
+class DockView;
+class EditorCodeWindow;
+class MenuView;
+
+class MainWindow : public QMainWindow, private environment::Observer {
+  Q_OBJECT
+
+public:
+  static constexpr QSize kDefaultSize{960, 680};
+
+  // `settingsPath`: where the docks' placements are kept.
+  MainWindow(environment::Environment& environment, const QString& settingsPath);
+  // Shuts down first when that was not done.
+  ~MainWindow() override;
+
+  // Opens the module file in a new tab, or shows its tab when it is already open; throws
+  // environment::ModuleFileError naming the file.
+  EditorCodeWindow& openFile(const QString& path);
+  EditorCodeWindow* currentWindow() const;
+  // Saves the window; a failure is reported and answers false.
+  bool save(EditorCodeWindow& window);
+  // Closes the window, asking first whether to save it when it changed; false when it stays.
+  bool close(EditorCodeWindow& window);
+  using QMainWindow::close;
+  // Asks about every changed window in turn; false when the user cancels.
+  bool askToSaveAll();
+  // Disconnects every add-in (reverse order of connection) while every window is still there;
+  // only the first call acts. Closing the window does it once the changes are dealt with.
+  void shutDown();
+  // Whether closing the window asks about changed windows (not when a screenshot is taken).
+  void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
+
+  MenuView& menus() const { return *menus_; }
+  DockView& docks() const { return *docks_; }
+  QTabWidget& tabs() const { return *tabs_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void controlAdded(environment::ControlId parent, environment::ControlId control) override;
+  void controlRemoved(environment::ControlId parent, environment::ControlId control) override;
+  void controlChanged(environment::ControlId control) override;
+  void toolWindowCreated(const environment::ToolWindowInfo& window) override;
+  void toolWindowShown(environment::ToolWindowId window, bool visible) override;
+  void toolWindowCaptionChanged(environment::ToolWindowId window) override;
+  void toolWindowClosed(environment::ToolWindowId window) override;
+
+  void addViewButtons();
+  void openWithDialog();
+  void showAddInManager();
+  void undoOrRedo(bool undo);
+  void showModifications(EditorCodeWindow& window);
+  void showCurrent();
+  int tabOf(const EditorCodeWindow& window) const;
+  EditorCodeWindow* windowAt(int tab) const;
+
+  environment::Environment& environment_;
+  MenuView* menus_;
+  DockView* docks_;
+  QTabWidget* tabs_;
+  std::vector<std::shared_ptr<EditorCodeWindow>> windows_;
+  bool askBeforeClosing_ = true;
+  bool shutDown_ = false;
+};
+
+}  // namespace atelier

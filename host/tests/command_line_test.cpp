@@ -1,0 +1,67 @@
+// atelier's command line, read before Qt starts: what it takes and what it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+
+namespace atelier {
+namespace {
+
+CommandLine parse(std::vector<std::string_view> args) { return parseCommandLine(args); }
+
+TEST(AtelierCommandLine, TakesOptionsAndFilesInAnyOrder) {
+  const CommandLine line = parse({"A.bas", "--connect", "Un.Connexion", "--screenshot=shot.png", "B.cls",
+                                  "--connect=Deux.Connexion", "--", "--C.frm", "-"});
+  EXPECT_EQ(line.connect, (std::vector<std::string>{"Un.Connexion", "Deux.Connexion"}));
+  EXPECT_EQ(line.screenshot, "shot.png");
+  EXPECT_EQ(line.files, (std::vector<std::string>{"A.bas", "B.cls", "--C.frm", "-"}));
+  EXPECT_FALSE(line.help);
+  EXPECT_FALSE(line.version);
+}
+
+TEST(AtelierCommandLine, HelpAndVersion) {
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"--help", "A.bas"}).help);
+  EXPECT_TRUE(parse({"-v"}).version);
+  EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_TRUE(parse({}).files.empty());
+}
+
+TEST(AtelierCommandLine, RefusesWhatItCannotUnderstand) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x", "A.bas"}, "unknown option '-x'"},
+      {{"--connect"}, "--connect needs a value"},
+      {{"--connect="}, "--connect needs a value that is not empty"},
+      {{"--connectX"}, "unknown option '--connectX'"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot is given twice"},
+      {{""}, "a FILE name cannot be empty"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse(c.args);
+      ADD_FAILURE() << "accepted " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(AtelierCommandLine, UsageNamesEveryOption) {
+  const std::string_view usage = usageText();
+  for (std::string_view option :
+       {"--connect PROGID", "--screenshot FILE", "--help", "--version", "Exit status"}) {
+    EXPECT_NE(usage.find(option), std::string_view::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace atelier

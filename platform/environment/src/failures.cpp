@@ -1,0 +1,43 @@
+#include "failures.h"
+
+namespace environment::model {
+
+using automation::VarType;
+
+void fail(const vbide::Failure& failure) { throw automation::Error(failure.number, std::string(failure.description)); }
+
+automation::Status statusOf(const vbide::Failure& failure) {
+  return automation::Status(failure.number, std::string(failure.description));
+}
+
+automation::Status addInStatus(std::string_view progId, automation::Code code, std::string_view description) {
+  // Appended piece by piece: g++ 12 takes "literal" + std::string for an overlapping copy.
+  std::string text;
+  text.reserve(progId.size() + description.size() + 5);
+  text.append("'").append(progId).append("' : ").append(description);
+  return automation::Status(code, std::move(text));
+}
+
+std::int32_t integerArg(const Arguments& args, std::size_t i) {
+  const automation::Variant& v = args[i];
+  const VarType type = v.type();
+  if (type != VarType::I2 && type != VarType::I4) fail(vbide::failure::typeMismatch);
+  return static_cast<std::int32_t>(*v.number());
+}
+
+bool booleanArg(const Arguments& args, std::size_t i) {
+  if (const bool* b = args[i].ifBool()) return *b;
+  fail(vbide::failure::typeMismatch);
+}
+
+const std::string& textArg(const Arguments& args, std::size_t i) {
+  if (const std::string* s = args[i].ifString()) return *s;
+  fail(vbide::failure::typeMismatch);
+}
+
+automation::Ref<automation::Unknown> objectArg(const Arguments& args, std::size_t i) {
+  if (const auto* o = args[i].ifObject()) return *o;
+  fail(vbide::failure::typeMismatch);
+}
+
+}  // namespace environment::model

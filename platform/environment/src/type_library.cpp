@@ -1,0 +1,144 @@
+#include "type_library.h"
+
+#include "environment/vbide_interfaces.h"
+
+namespace environment::model {
+
+using automation::ClassInfo;
+using automation::InterfaceInfo;
+using automation::InvokeKind;
+using automation::MemberInfo;
+using automation::optionalParam;
+using automation::param;
+using automation::ParamInfo;
+using automation::Variant;
+using automation::VarType;
+
+namespace {
+
+// Not creatable: a client meets it only through Events.CommandBarEvents.
+constexpr automation::Guid commandBarEventsClsid = automation::guid("{1970F397-B778-42C2-A795-763B55CEF493}");
+
+MemberInfo member(const char* name, automation::DispId id, InvokeKind kind, std::vector<ParamInfo> params,
+                  VarType result) {
+  return MemberInfo{name, id, kind, std::move(params), result, false};
+}
+MemberInfo get(const char* name, automation::DispId id, VarType result, std::vector<ParamInfo> params = {}) {
+  return member(name, id, InvokeKind::PropertyGet, std::move(params), result);
+}
+MemberInfo put(const char* name, automation::DispId id, VarType value) {
+  return member(name, id, InvokeKind::PropertyPut, {param(name, value)}, VarType::Empty);
+}
+MemberInfo method(const char* name, automation::DispId id, std::vector<ParamInfo> params,
+                  VarType result = VarType::Empty) {
+  return member(name, id, InvokeKind::Method, std::move(params), result);
+}
+ParamInfo omissible(const char* name, VarType type) { return optionalParam(name, type, false, std::nullopt); }
+
+InterfaceInfo dual(const char* name, const automation::Guid& iid, std::vector<MemberInfo> members) {
+  return InterfaceInfo{name, iid, true, automation::Dispatch::iid, std::move(members)};
+}
+
+automation::TypeLibraryInfo describe() {
+  namespace id = dispid;
+  automation::TypeLibraryInfo lib;
+  lib.name = std::string(vbide::libraryName);
+  lib.libid = vbide::libid;
+  lib.major = vbide::versionMajor;
+  lib.minor = vbide::versionMinor;
+
+  lib.interfaces = {
+      dual("VBE", vbide::iid::VBE,
+           {get("ActiveCodePane", id::vbe::activeCodePane, VarType::Object),
+            get("Windows", id::vbe::windows, VarType::Object),
+            get("CommandBars", id::vbe::commandBars, VarType::Object),
+            get("Events", id::vbe::events, VarType::Object), get("Addins", id::vbe::addins, VarType::Object)}),
+      dual("CodePane", vbide::iid::CodePane,
+           {method("GetSelection", id::codePane::getSelection,
+                   {param("StartLine", VarType::I4, true), param("StartColumn", VarType::I4, true),
+                    param("EndLine", VarType::I4, true), param("EndColumn", VarType::I4, true)}),
+            method("SetSelection", id::codePane::setSelection,
+                   {param("StartLine", VarType::I4), param("StartColumn", VarType::I4), param("EndLine", VarType::I4),
+                    param("EndColumn", VarType::I4)}),
+            get("CodeModule", id::codePane::codeModule, VarType::Object)}),
+      dual("CodeModule", vbide::iid::CodeModule,
+           {get("CountOfLines", id::codeModule::countOfLines, VarType::I4),
+            get("Lines", id::codeModule::lines, VarType::String,
+                {param("StartLine", VarType::I4), param("Count", VarType::I4)}),
+            method("ReplaceLine", id::codeModule::replaceLine,
+                   {param("Line", VarType::I4), param("Code", VarType::String)}),
+            method("InsertLines", id::codeModule::insertLines,
+                   {param("Line", VarType::I4), param("Code", VarType::String)}),
+            method("DeleteLines", id::codeModule::deleteLines,
+                   {param("StartLine", VarType::I4),
+                    optionalParam("Count", VarType::I4, false, Variant(std::int32_t{1}))})}),
+      dual("Windows", vbide::iid::Windows,
+           {method("CreateToolWindow", id::windows::createToolWindow,
+                   {param("AddInInst", VarType::Object), param("ProgId", VarType::String),
+                    param("Caption", VarType::String), param("GuidPosition", VarType::String),
+                    param("DocObj", VarType::Object, true)},
+                   VarType::Object),
+            get("Count", id::windows::count, VarType::I4)}),
+      dual("Window", vbide::iid::Window,
+           {get("Visible", id::window::visible, VarType::Bool), put("Visible", id::window::visible, VarType::Bool),
+            get("Caption", id::window::caption, VarType::String), put("Caption", id::window::caption, VarType::String),
+            method("Close", id::window::close, {})}),
+      dual("CommandBars", vbide::iid::CommandBars,
+           {get("Item", id::commandBars::item, VarType::Object, {param("Index", VarType::Variant)}),
+            get("Count", id::commandBars::count, VarType::I4)}),
+      dual("CommandBar", vbide::iid::CommandBar, {get("Controls", id::commandBar::controls, VarType::Object)}),
+      dual("CommandBarControls", vbide::iid::CommandBarControls,
+           {get("Item", id::controls::item, VarType::Object, {param("Index", VarType::Variant)}),
+            get("Count", id::controls::count, VarType::I4),
+            method("Add", id::controls::add,
+                   {omissible("Type", VarType::Variant), omissible("Before", VarType::Variant)}, VarType::Object)}),
+      dual("CommandBarControl", vbide::iid::CommandBarControl,
+           {get("Caption", id::control::caption, VarType::String),
+            put("Caption", id::control::caption, VarType::String),
+            method("Delete", id::control::remove, {omissible("Temporary", VarType::Variant)}),
+            get("Controls", id::control::controls, VarType::Object), method("PasteFace", id::control::pasteFace, {})}),
+      dual("Events", vbide::iid::Events,
+           {get("CommandBarEvents", id::events::commandBarEvents, VarType::Object,
+                {param("CommandBarControl", VarType::Object)})}),
+      dual("CommandBarEvents", vbide::iid::CommandBarEvents, {}),
+      InterfaceInfo{"__CommandBarEvents",
+                    vbide::iid::CommandBarEventsEvents,
+                    false,
+                    automation::Dispatch::iid,
+                    {method("Click", vbide::clickDispId,
+                            {param("CommandBarControl", VarType::Object), param("handled", VarType::Bool, true),
+                             param("CancelDefault", VarType::Bool, true)})}},
+      dual("Addins", vbide::iid::Addins,
+           {get("Item", id::addins::item, VarType::Object, {param("Index", VarType::Variant)}),
+            get("Count", id::addins::count, VarType::I4)}),
+      dual("AddIn", vbide::iid::AddIn,
+           {get("ProgId", id::addIn::progId, VarType::String),
+            get("Description", id::addIn::description, VarType::String),
+            get("Connect", id::addIn::connect, VarType::Bool), put("Connect", id::addIn::connect, VarType::Bool),
+            get("Object", id::addIn::object, VarType::Object), put("Object", id::addIn::object, VarType::Object),
+            member("Object", id::addIn::object, InvokeKind::PropertyPutRef, {param("Object", VarType::Object)},
+                   VarType::Empty)}),
+  };
+  lib.classes = {ClassInfo{"CommandBarEvents", commandBarEventsClsid, "", false, false, vbide::iid::CommandBarEvents,
+                           vbide::iid::CommandBarEventsEvents}};
+  return lib;
+}
+
+}  // namespace
+
+const InterfaceInfo& interfaceOf(const automation::Guid& iid) noexcept {
+  return *vbide::typeLibrary().findInterface(iid);
+}
+
+const ClassInfo& commandBarEventsClass() noexcept { return vbide::typeLibrary().classes.front(); }
+
+}  // namespace environment::model
+
+namespace environment::vbide {
+
+const automation::TypeLibraryInfo& typeLibrary() noexcept {
+  static const automation::TypeLibraryInfo lib = model::describe();
+  return lib;
+}
+
+}  // namespace environment::vbide

@@ -1,0 +1,117 @@
+// Encodings: a UTF-8 file stays as it is, any other is Windows-1252, whose code lines the editor
+// sees in UTF-8 and which are written back in their own bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "environment/module_file.h"
+#include "environment/module_file_error.h"
+#include "module_file_reads_back.h"
+
+namespace environment {
+namespace {
+
+TEST(ModuleFileEncoding, AFileThatIsNotUtf8IsWindows1252) {
+  struct Case {
+    const char* rule;
+    std::string_view bytes;
+    Encoding encoding;
+  };
+  const Case cases[] = {
+      {"ASCII", "x = 1\r\n", Encoding::Utf8},
+      {"two, three and four bytes", "x = \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"", Encoding::Utf8},
+      {"a byte order mark", "\xEF\xBB\xBFx", Encoding::Utf8},
+      {"a Latin-1 letter", "x = \"caf\xE9\"", Encoding::Windows1252},
+      {"a lone continuation byte", "\x80", Encoding::Windows1252},
+      {"an overlong form", "\xC0\xAF", Encoding::Windows1252},
+      {"a surrogate", "\xED\xA0\x80", Encoding::Windows1252},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", Encoding::Windows1252},
+      {"a sequence cut short at the end", "x\xE2\x82", Encoding::Windows1252},
+      {"half a byte order mark", "\xEF\xBB", Encoding::Windows1252},
+      {"a byte order mark, then Windows-1252", "\xEF\xBB\xBF\xE9", Encoding::Windows1252},
+      {"only in a hidden line", "Attribute VB_Name = \"\xE9\"\nx\n", Encoding::Windows1252},
+  };
+  for (const Case& c : cases) {
+    const ModuleFile file = ModuleFile::read(c.bytes);
+    EXPECT_EQ(file.encoding(), c.encoding) << c.rule;
+    EXPECT_EQ(file.write(), c.bytes) << c.rule;
+  }
+}
+
+TEST(ModuleFileEncoding, CodeLinesAreUtf8AndHiddenLinesKeepTheirBytes) {
+  const ModuleFile file = ModuleFile::read(
+      "Attribute VB_Description = \"R\xE9sum\xE9\"\r\n"
+      "s = \"\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF\"\r\n");
+  EXPECT_EQ(file.hiddenLines()[0].text, "Attribute VB_Description = \"R\xE9sum\xE9\"");
+  // The undefined bytes stand for the C1 code points of the same value.
+  EXPECT_EQ(file.codeLines()[0],
+            "s = \"\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8\xC2\xA0\xC3\xBF\"");
+}
+
+TEST(ModuleFileEncoding, EveryByteGoesAndComesBack) {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\n' && byte != '\r') bytes += static_cast<char>(byte);
+  }
+  bytes = "x = \"\xE9\"\n" + bytes;
+  ModuleFile file = ModuleFile::read(bytes);
+  ASSERT_EQ(file.encoding(), Encoding::Windows1252);
+  EXPECT_EQ(file.write(), bytes);
+  // A line given back by the editor as it had it is written as it was read.
+  const std::string line = file.codeLines()[1];
+  file.replaceCodeLine(1, "");
+  file.replaceCodeLine(1, line);
+  EXPECT_EQ(file.write(), bytes);
+}
+
+TEST(ModuleFileEncoding, EditedLinesAreWrittenInTheFilesEncoding) {
+  ModuleFile latin = ModuleFile::read("x = \"\xE9\"\r\ny\r\n");
+  latin.replaceCodeLine(1, "y = \"\xE2\x82\xAC \xC5\x93\"");  // euro sign, oe ligature
+  latin.insertCodeLines(0, std::vector<std::string>{"' \xC3\xA0 faire"});
+  EXPECT_EQ(latin.write(), "' \xE0 faire\r\nx = \"\xE9\"\r\ny = \"\x80 \x9C\"\r\n");
+
+  ModuleFile utf8 = ModuleFile::read("x\ny\n");
+  utf8.replaceCodeLine(1, "y = \"\xE4\xB8\xAD\"");
+  EXPECT_EQ(utf8.write(), "x\ny = \"\xE4\xB8\xAD\"\n");
+  EXPECT_TRUE(readsBack(utf8));
+}
+
+TEST(ModuleFileEncoding, ACharacterTheEncodingCannotHoldIsRefused) {
+  struct Case {
+    std::string_view file;
+    std::string_view line2;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"\xE9\ny\n", "y = \"\xE4\xB8\xAD\"", "code line 2 holds U+4E2D, which Windows-1252 cannot hold"},
+      {"\xE9\ny\n", "\xC2\x80", "code line 2 holds U+0080, which Windows-1252 cannot hold"},
+      {"\xE9\ny\n", "\xF0\x9F\x98\x80", "code line 2 holds U+1F600, which Windows-1252 cannot hold"},
+      {"\xE9\ny\n", "\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8"},
+      {"x\ny\n", "caf\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    ModuleFile file = ModuleFile::read(c.file);
+    file.replaceCodeLine(1, c.line2);
+    try {
+      file.write();
+      ADD_FAILURE() << c.message;
+    } catch (const ModuleFileError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+      EXPECT_EQ(error.file(), "");
+    }
+  }
+}
+
+TEST(ModuleFileEncoding, AByteOrderMarkAtTheTopIsLookedForInTheFilesEncoding) {
+  // In Windows-1252 the three bytes are the letters U+00EF U+00BB U+00BF.
+  const std::string_view letters = "\xC3\xAF\xC2\xBB\xC2\xBF" "x";
+  ModuleFile latin = ModuleFile::read("a\n\xE9\n");
+  EXPECT_EQ(latin.repairedCodeLine(0, letters), std::string(" ").append(letters));
+  EXPECT_EQ(latin.repairedCodeLine(0, "\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");  // written, it fails
+  ModuleFile utf8 = ModuleFile::read("a\nb\n");
+  EXPECT_EQ(utf8.repairedCodeLine(0, letters), letters);
+}
+
+}  // namespace
+}  // namespace environment

@@ -1,0 +1,46 @@
+// A document for the tests, whose controls the tests add themselves.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <stdexcept>
+
+#include "forms/command_button.h"
+#include "forms/document.h"
+#include "forms/error.h"
+#include "forms/label.h"
+#include "forms/list_box.h"
+#include "forms/text_box.h"
+#include "scripted_fixture.h"
+
+namespace forms_test {
+
+class Sheet : public forms::Document {
+public:
+  Sheet() : Document("Feuille", 6660, 3855) {}
+  using Document::addCommandButton;
+  using Document::addLabel;
+  using Document::addListBox;
+  using Document::addTextBox;
+
+  // Shown and active, as a tool window the user works in.
+  void show() {
+    rootWidget()->show();
+    rootWidget()->activateWindow();
+    if (!QTest::qWaitForWindowActive(rootWidget())) throw std::runtime_error("the sheet does not become active");
+  }
+};
+
+// The kind of the forms::Error that `body` throws; fails the test when it throws none.
+template <class Body>
+forms::ErrorKind errorKindOf(Body body) {
+  try {
+    body();
+  } catch (const forms::Error& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "no forms::Error";
+  return forms::ErrorKind::OutOfMemory;
+}
+
+}  // namespace forms_test
