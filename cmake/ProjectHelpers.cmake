@@ -3,6 +3,11 @@
 
 function(kt_apply_global_flags)
   add_compile_options(-Wall -Wextra -Wpedantic)
+  # g++ 12 takes `"literal" + std::string` for an overlapping copy once it is inlined at -O3
+  # (a false positive of its -Wrestrict, fixed in later releases).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+  endif()
   if(KT_WERROR)
     add_compile_options(-Werror)
   endif()
