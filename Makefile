@@ -27,7 +27,7 @@ asan-test: deps
 
 fuzz: deps
 	@cmake --preset fuzz
-	@cmake --build --preset fuzz
+	@cmake --build --preset fuzz --target fuzzers
 	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
 
 clean:

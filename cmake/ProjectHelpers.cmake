@@ -26,7 +26,11 @@ function(kt_apply_global_flags)
 endfunction()
 
 # kt_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
+# Nothing when the tests are off (KT_TESTS), so that a project embedding this one needs no GoogleTest.
 function(kt_add_test name)
+  if(NOT KT_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
