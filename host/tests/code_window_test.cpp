@@ -1,6 +1,5 @@
 #include "code_window_test.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
@@ -243,7 +242,7 @@ void CodeWindowTest::carriageReturnInsideALine() {
   QCOMPARE(readBytes(path), QByteArray("Sub A()\r\nx = 1\ry = 2\r\nEnd Sub ' fin\r\n"));
 }
 
-void CodeWindowTest::manyReplacementsAreFastAndOneUndoStep() {
+void CodeWindowTest::manyReplacementsAreOneUndoStep() {
   constexpr int kLines = 20000;
   QByteArray bytes = "Attribute VB_Name = \"Grand\"\r\n";
   for (int i = 1; i <= kLines; ++i) bytes += "x = " + QByteArray::number(i) + "\r\n";
@@ -252,17 +251,11 @@ void CodeWindowTest::manyReplacementsAreFastAndOneUndoStep() {
   const QString before = document.toPlainText();
   QVERIFY(!document.isUndoAvailable());
 
-  QElapsedTimer timer;
-  timer.start();
+  // How fast this is, bench_atelier measures; here, that it all lands as one step.
   {
     Application::ActionScope action(*Application::instance());
     for (int i = 1; i <= kLines; ++i) window.replaceLine(i, "\t" + window.line(i));
   }
-  const qint64 elapsed = timer.elapsed();
-  qInfo("20000 replacements in one action: %lld ms", static_cast<long long>(elapsed));
-#ifndef KT_SANITIZED_BUILD
-  QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
-#endif
   QCOMPARE(document.findBlockByNumber(kLines - 1).text(), QStringLiteral("\tx = 20000"));
   // One step: a single undo gives the text back and leaves nothing to undo.
   document.undo();

@@ -26,7 +26,7 @@ private slots:
   void editsThroughTheCodeWindow();
   void editsFollowWhatTheUserTyped();
   void carriageReturnInsideALine();
-  void manyReplacementsAreFastAndOneUndoStep();
+  void manyReplacementsAreOneUndoStep();
   void selectionCountsCharacters_data();
   void selectionCountsCharacters();
   void closingAChangedWindowAsks_data();
