@@ -20,6 +20,11 @@ function(kt_apply_global_flags)
     add_link_options(-fsanitize=address,undefined)
   elseif(KT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # The instrumentation hides from g++ which member of a variant's union is live, and it then
+    # reports reads of the active member as maybe-uninitialized; the release build keeps the check.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-maybe-uninitialized)
+    endif()
     add_link_options(-fsanitize=address,undefined)
     add_compile_definitions(KT_SANITIZED_BUILD=1)
   endif()

@@ -18,12 +18,15 @@ const MemberInfo* InterfaceInfo::findByName(std::string_view wanted) const noexc
 }
 
 const MemberInfo* InterfaceInfo::find(DispId id, InvokeKind kinds) const noexcept {
-  for (InvokeKind kind : {InvokeKind::Method, InvokeKind::PropertyGet, InvokeKind::PropertyPut, InvokeKind::PropertyPutRef}) {
-    if (!includes(kinds, kind)) continue;
-    for (const MemberInfo& m : members)
-      if (m.id == id && m.kind == kind) return &m;
+  // One pass. A member is of one of the four kinds, whose bits rise in the order of preference:
+  // the first member of the lowest kind asked for wins.
+  const MemberInfo* found = nullptr;
+  for (const MemberInfo& m : members) {
+    const auto kind = static_cast<std::uint8_t>(m.kind);
+    const bool oneOfTheFour = kind != 0 && kind <= 8 && (kind & (kind - 1)) == 0;
+    if (m.id == id && oneOfTheFour && includes(kinds, m.kind) && (!found || m.kind < found->kind)) found = &m;
   }
-  return nullptr;
+  return found;
 }
 
 bool InterfaceInfo::hasId(DispId id) const noexcept {

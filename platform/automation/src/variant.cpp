@@ -21,32 +21,36 @@ std::string_view typeName(VarType type) noexcept {
   return "?";
 }
 
-Variant::Variant(const Variant& other) = default;
-Variant::Variant(Variant&& other) noexcept = default;
-Variant& Variant::operator=(const Variant& other) = default;
-Variant& Variant::operator=(Variant&& other) noexcept = default;
-Variant::~Variant() = default;
+void Variant::constructArray(const Array& other) { std::construct_at(&array_, other); }
+void Variant::constructArray(Array&& other) noexcept { std::construct_at(&array_, std::move(other)); }
 
-Variant Variant::byRef(Variant& target) noexcept {
-  Variant v;
-  v.value_ = &target.deref();
-  return v;
+void Variant::assignCopy(const Variant& other) {
+  if (type_ != other.type_) {
+    // A copy first: a copy that fails leaves this one as it was.
+    Variant copy(other);
+    *this = std::move(copy);
+  } else if (type_ == VarType::String) {
+    string_ = other.string_;
+  } else if (type_ == VarType::Object) {
+    object_ = other.object_;
+  } else if (type_ == VarType::Array) {
+    // A copy first here too: `other` may be one of this array's elements.
+    Array copy = other.array_;
+    array_ = std::move(copy);
+  } else {
+    copyScalar(other);
+  }
 }
 
-VarType Variant::type() const noexcept {
-  // The alternatives are in the order of VarType up to Missing.
-  const std::size_t index = deref().value_.index();
-  return static_cast<VarType>(index);
+void Variant::assignOutOfArray(Variant&& other) noexcept {
+  if (this == &other) return;
+  Variant taken(std::move(other));
+  destroyArray();
+  type_ = taken.type_;
+  constructFrom(std::move(taken));
 }
 
-std::optional<double> Variant::number() const noexcept {
-  const auto& v = deref().value_;
-  if (auto p = std::get_if<std::int16_t>(&v)) return *p;
-  if (auto p = std::get_if<std::int32_t>(&v)) return *p;
-  if (auto p = std::get_if<float>(&v)) return *p;
-  if (auto p = std::get_if<double>(&v)) return *p;
-  return std::nullopt;
-}
+void Variant::destroyArray() noexcept { std::destroy_at(&array_); }
 
 std::string Variant::debugText() const {
   std::string text(typeName(type()));
@@ -70,22 +74,23 @@ std::string Variant::debugText() const {
 }
 
 bool operator==(const Variant& a, const Variant& b) noexcept {
-  const auto& x = a.deref().value_;
-  const auto& y = b.deref().value_;
-  if (x.index() != y.index()) return false;
-  if (auto p = std::get_if<Ref<Unknown>>(&x)) return p->sameObject(*std::get_if<Ref<Unknown>>(&y));
-  return std::visit(
-      [&](const auto& left) {
-        using T = std::decay_t<decltype(left)>;
-        if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Missing>) {
-          return true;
-        } else if constexpr (std::is_same_v<T, Ref<Unknown>> || std::is_same_v<T, Variant*>) {
-          return false;  // handled above, or impossible after deref
-        } else {
-          return left == *std::get_if<T>(&y);
-        }
-      },
-      x);
+  const Variant& x = a.deref();
+  const Variant& y = b.deref();
+  if (x.type_ != y.type_) return false;
+  switch (x.type_) {
+    case VarType::Empty:
+    case VarType::Missing: return true;
+    case VarType::Bool: return x.bool_ == y.bool_;
+    case VarType::I2: return x.i2_ == y.i2_;
+    case VarType::I4: return x.i4_ == y.i4_;
+    case VarType::R4: return x.r4_ == y.r4_;
+    case VarType::R8: return x.r8_ == y.r8_;
+    case VarType::String: return x.string_ == y.string_;
+    case VarType::Object: return x.object_.sameObject(y.object_);
+    case VarType::Array: return x.array_ == y.array_;
+    case VarType::Variant: break;  // impossible after deref
+  }
+  return false;
 }
 
 }  // namespace automation

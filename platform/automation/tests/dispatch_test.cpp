@@ -172,5 +172,34 @@ TEST_F(Dispatching, TypeInformationDescribesMembersInInterfaceOrder) {
   EXPECT_EQ(described->typeLibrary().name, "Fixturia");
 }
 
+// A client that cannot tell a method from a get asks for both: the method answers first, then the
+// get, the put, the put by reference; among members of one kind, the first.
+TEST(TypeInformation, FindPrefersTheKindsInOrderAndTheFirstMemberOfAKind) {
+  InterfaceInfo info{"_Essai", Guid(), true, std::nullopt,
+                     {{"Valeur", 1, InvokeKind::PropertyPut, {}, VarType::Empty, false},
+                      {"Valeur", 1, InvokeKind::PropertyGet, {}, VarType::I4, false},
+                      {"Double", 1, InvokeKind::PropertyGet, {}, VarType::I4, false},
+                      {"Valeur", 1, InvokeKind::Method, {}, VarType::Empty, false},
+                      {"Objet", 2, InvokeKind::PropertyPutRef, {}, VarType::Empty, false}}};
+  const auto all = InvokeKind::Method | InvokeKind::PropertyGet | InvokeKind::PropertyPut | InvokeKind::PropertyPutRef;
+  struct Case {
+    DispId id;
+    InvokeKind kinds;
+    const MemberInfo* found;
+  };
+  const Case cases[] = {
+      {1, InvokeKind::Method | InvokeKind::PropertyGet, &info.members[3]},
+      {1, InvokeKind::PropertyGet, &info.members[1]},
+      {1, InvokeKind::PropertyGet | InvokeKind::PropertyPut, &info.members[1]},
+      {1, InvokeKind::PropertyPut | InvokeKind::PropertyPutRef, &info.members[0]},
+      {1, InvokeKind::PropertyPutRef, nullptr},
+      {2, all, &info.members[4]},
+      {3, all, nullptr},
+      {1, static_cast<InvokeKind>(0), nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(info.find(c.id, c.kinds), c.found) << c.id << " " << static_cast<int>(c.kinds);
+}
+
 }  // namespace
 }  // namespace automation

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "automation/dispatch.h"
 #include "automation/guid.h"
+#include "automation/object.h"
 #include "automation/variant.h"
 
 namespace automation {
@@ -13,6 +15,7 @@ TEST(Guid, ParsesTheTextFormAndWritesItBack) {
   EXPECT_EQ(g.bytes()[15], 0x46);
   EXPECT_EQ(Guid::parse("CD74C9F3-CCB8-11D2-904B-0000C91A4B46"), g);  // braces are optional
   EXPECT_NE(g, guid("{CD74C9F3-CCB8-11D2-904B-0000C91A4B47}"));
+  EXPECT_NE(g, guid("{CD74C9F2-CCB8-11D2-904B-0000C91A4B46}"));
 }
 
 TEST(Guid, RefusesMalformedTexts) {
@@ -32,6 +35,47 @@ TEST(Variant, ByReferenceArgumentsReadAndWriteTheCallersValue) {
   Variant refOfRef = Variant::byRef(ref);  // points at the owner, not at the reference
   refOfRef.deref() = Variant(true);
   EXPECT_EQ(owned, Variant(true));
+}
+
+// Every type of value copied and moved over every other, as calls do with their arguments and
+// results: the value arrives whole and what was there is let go, once.
+TEST(Variant, CopiesAndMovesOverAValueOfAnyType) {
+  const auto before = liveObjects();
+  {
+    const Ref<Unknown> object = makeEnumerator({}).query<Unknown>();
+    const std::string longText(40, 'x');  // beyond what a string keeps in place
+    const std::vector<Variant> values = {
+        Variant(),        Variant(true),   Variant(std::int16_t{-2}), Variant(std::int32_t{70000}),
+        Variant(1.5f),    Variant(2.25),   Variant(longText),         Variant("court"),
+        Variant(object),  Variant(Missing{}), Variant(Variant::Array{1, longText, object, Variant::Array{true}})};
+    for (const Variant& from : values) {
+      for (const Variant& onto : values) {
+        Variant copied(onto);
+        copied = from;
+        EXPECT_EQ(copied, from) << from.debugText() << " copied over " << onto.debugText();
+        Variant moved(onto);
+        Variant source(from);
+        moved = std::move(source);
+        EXPECT_EQ(moved, from) << from.debugText() << " moved over " << onto.debugText();
+      }
+    }
+
+    // A copy of a reference is a reference to the same variable.
+    Variant target(longText);
+    const Variant reference = Variant::byRef(target);
+    Variant copy = reference;
+    copy.deref() = Variant(std::int32_t{5});
+    EXPECT_EQ(target, Variant(std::int32_t{5}));
+
+    // An element of its own array, assigned over the array.
+    Variant array(Variant::Array{longText, object});
+    array = (*array.ifArray())[0];
+    EXPECT_EQ(array, Variant(longText));
+    array = Variant::Array{Variant::Array{object}};
+    array = (*array.ifArray())[0];
+    EXPECT_EQ(array, Variant(Variant::Array{object}));
+  }
+  EXPECT_EQ(liveObjects(), before);
 }
 
 TEST(Variant, AnyNumberTypeWidensToADouble) {

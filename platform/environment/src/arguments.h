@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
-#include <vector>
 
 #include "automation/type_info.h"
 #include "automation/variant.h"
@@ -39,7 +39,9 @@ private:
   std::array<automation::Variant*, capacity> values_;
   std::array<bool, capacity> byRef_;
   std::size_t size_ = 0;
-  std::vector<automation::Variant> copies_;  // for by-reference parameters given no variable
+  // For by-reference parameters given no variable; made for the few calls that need them.
+  std::optional<std::array<automation::Variant, capacity>> copies_;
+  std::size_t copied_ = 0;
 };
 
 }  // namespace environment::model

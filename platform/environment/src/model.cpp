@@ -82,10 +82,6 @@ void Environment::Impl::setActiveCodeWindow(const CodeWindow* window) {
   active_ = it->get();
 }
 
-const automation::Variant& Environment::Impl::activeCodePane() {
-  if (!active_) return noPane_;
-  if (active_->pane.isEmpty()) active_->pane = model::makeCodePane(link_, active_->state);
-  return active_->pane;
-}
+void Environment::Impl::makeActiveCodePane() { active_->pane = model::makeCodePane(link_, active_->state); }
 
 }  // namespace environment

@@ -90,7 +90,11 @@ public:
   CodeWindow* activeCodeWindow() const noexcept { return active_ ? active_->state->window.get() : nullptr; }
   // Nothing when no code window is open; the same pane while its window is open, held as the
   // Variant that hands it out, so that an add-in's every call for it costs one reference.
-  const automation::Variant& activeCodePane();
+  const automation::Variant& activeCodePane() {
+    if (!active_) return noPane_;
+    if (active_->pane.isEmpty()) makeActiveCodePane();
+    return active_->pane;
+  }
 
   // Command bars. The bars are controls too, with no parent.
   struct Control {
@@ -164,6 +168,7 @@ private:
     automation::Ref<AddInConnection> connection;
   };
 
+  void makeActiveCodePane();
   Control& mutableControl(ControlId id);
   void eraseControl(ControlId id);
   Connection* findConnection(std::string_view progId) noexcept;

@@ -25,19 +25,19 @@ template <class Interface, class... More>
 class ModelObject : public automation::Object<Interface, Identity, More...> {
 public:
   automation::Status idOfName(std::string_view name, automation::DispId& id) noexcept final {
-    return automation::lookUpName(info_, name, id);
+    return automation::lookUpName(members_.info(), name, id);
   }
 
   automation::Status invoke(automation::DispId id, automation::InvokeKind kind, std::span<automation::Variant> args,
                             automation::Variant& result) noexcept final {
     try {
-      if (!this->onOwnerThread()) return automation::wrongThreadStatus(info_.name);
-      const automation::MemberInfo* member = info_.find(id, kind);
+      if (!this->onOwnerThread()) return automation::wrongThreadStatus(members_.info().name);
+      const automation::MemberInfo* member = members_.find(id, kind);
       Arguments laidOut;
       if (!member || !laidOut.layOut(*member, args)) return layerFailure(id, kind, args);
       // Members that return nothing leave the result empty; most calls come with it empty.
       if (!result.isEmpty()) result = automation::Variant();
-      if (TestHooks* hooks = link_->hooks) hooks->called(info_.name, *member, laidOut);
+      if (TestHooks* hooks = link_->hooks) hooks->called(members_.info().name, *member, laidOut);
       perform(*member, laidOut, result);
       return {};
     } catch (...) {
@@ -45,20 +45,20 @@ public:
     }
   }
 
-  const automation::InterfaceInfo* interfaceInfo() noexcept final { return &info_; }
+  const automation::InterfaceInfo* interfaceInfo() noexcept final { return &members_.info(); }
 
   const ModelLink* link() noexcept final { return link_.get(); }
   Thing thing() noexcept final { return thing_; }
 
 protected:
   ModelObject(std::shared_ptr<ModelLink> link, Thing thing = {})
-      : info_(interfaceOf(Interface::iid)), link_(std::move(link)), thing_(thing) {}
+      : members_(membersOf(Interface::iid)), link_(std::move(link)), thing_(thing) {}
 
   ~ModelObject() override {
     if (thing_.kind != ThingKind::None && link_->model) link_->model->forget(thing_, self());
     if (TestHooks* hooks = link_->hooks) {
       try {
-        hooks->released(info_.name);
+        hooks->released(members_.info().name);
       } catch (...) {
         // A log that cannot grow loses the entry, not the release.
       }
@@ -74,7 +74,8 @@ protected:
   }
   const std::shared_ptr<ModelLink>& sharedLink() const noexcept { return link_; }
   automation::Status checkThread() const {
-    return this->onOwnerThread() ? automation::Status() : automation::wrongThreadStatus(info_.name);
+    if (this->onOwnerThread()) return {};
+    return automation::wrongThreadStatus(members_.info().name);
   }
 
   // The typed members go through dispatch, hooks and checks included.
@@ -124,12 +125,12 @@ private:
                                   std::span<automation::Variant> args) const {
     const automation::MemberInfo* member = nullptr;
     std::vector<automation::Variant> unused;
-    return automation::prepareCall(info_, id, kind, args, member, unused);
+    return automation::prepareCall(members_.info(), id, kind, args, member, unused);
   }
 
   automation::Dispatch* self() noexcept { return static_cast<Interface*>(this); }
 
-  const automation::InterfaceInfo& info_;
+  const MemberTable& members_;
   std::shared_ptr<ModelLink> link_;
   Thing thing_;
 };

@@ -1,5 +1,7 @@
 #include "type_library.h"
 
+#include <bit>
+
 #include "environment/vbide_interfaces.h"
 
 namespace environment::model {
@@ -126,8 +128,30 @@ automation::TypeLibraryInfo describe() {
 
 }  // namespace
 
+MemberTable::MemberTable(const InterfaceInfo& info) : info_(info) {
+  for (const MemberInfo& m : info.members) {
+    const auto bit = static_cast<unsigned>(m.kind);
+    // Other identifiers are InterfaceInfo::find's to answer; a member of no single kind answers none.
+    if (m.id < 0 || m.id >= kIds || bit > 8 || !std::has_single_bit(bit)) continue;
+    const auto kind = static_cast<std::size_t>(std::countr_zero(bit));
+    const MemberInfo*& slot = members_[static_cast<std::size_t>(m.id)][kind];
+    if (!slot) slot = &m;  // the first of a kind wins, as with InterfaceInfo::find
+  }
+}
+
 const InterfaceInfo& interfaceOf(const automation::Guid& iid) noexcept {
   return *vbide::typeLibrary().findInterface(iid);
+}
+
+const MemberTable& membersOf(const automation::Guid& iid) noexcept {
+  // One table per interface, in the order of the type library's interfaces.
+  static const std::vector<MemberTable> tables = [] {
+    std::vector<MemberTable> made;
+    for (const InterfaceInfo& info : vbide::typeLibrary().interfaces) made.emplace_back(info);
+    return made;
+  }();
+  const InterfaceInfo& info = interfaceOf(iid);
+  return tables[static_cast<std::size_t>(&info - vbide::typeLibrary().interfaces.data())];
 }
 
 const ClassInfo& commandBarEventsClass() noexcept { return vbide::typeLibrary().classes.front(); }

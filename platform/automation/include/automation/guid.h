@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,12 @@ public:
 
   constexpr const std::array<std::uint8_t, 16>& bytes() const noexcept { return bytes_; }
   constexpr auto operator<=>(const Guid&) const = default;
+  // As two 64-bit words: every interface query compares one, and a call to memcmp costs more.
+  constexpr bool operator==(const Guid& other) const noexcept {
+    const auto a = std::bit_cast<std::array<std::uint64_t, 2>>(bytes_);
+    const auto b = std::bit_cast<std::array<std::uint64_t, 2>>(other.bytes_);
+    return a[0] == b[0] && a[1] == b[1];
+  }
 
 private:
   static constexpr int hexValue(char c) noexcept {
