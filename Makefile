@@ -1,7 +1,8 @@
 # The README's commands. Each target first installs the Debian packages the build needs.
 FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
 
-.PHONY: deps build test run bench asan-test fuzz clean
+.PHONY: deps build test run bench asan-test fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +30,10 @@ fuzz: deps
 	@cmake --preset fuzz
 	@cmake --build --preset fuzz --target fuzzers
 	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+
+# DESTDIR, when set, stages the installation under it (cmake --install reads it from the environment).
+install: build
+	@cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

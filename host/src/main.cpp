@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <kt/version.h>
+
 #include "application.h"
 #include "command_line.h"
 #include "session.h"
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     return atelier::ExitSuccess;
   }
   if (line.version) {
-    std::printf("atelier %s\n", ATELIER_VERSION);
+    std::printf("atelier %s\n", kt::version);
     return atelier::ExitSuccess;
   }
   if (displayMissing()) {

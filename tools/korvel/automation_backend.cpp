@@ -75,14 +75,18 @@ private:
   automation::EventConnection connection_;  // unadvised first, while the sink's reports still exist
 };
 
-// The Korvel library that belongs to the command: lib/ beside its bin/ folder, in the build
-// tree and once installed alike.
+// The Korvel library that belongs to the command, by its soname so that the registry's record
+// outlives an upgrade: in the library folder compiled in, relative to the command's own folder,
+// where the installation puts it, or else where the build tree has it.
 std::string libraryBeside(const std::string& selfPath) {
   char resolved[PATH_MAX];
   const std::string self = ::realpath(selfPath.c_str(), resolved) ? std::string(resolved) : selfPath;
-  const std::size_t slash = self.rfind('/');
-  const std::string bin = slash == std::string::npos ? "." : self.substr(0, slash);
-  return std::filesystem::path(bin + "/../lib/libkorvel.so").lexically_normal().string();
+  const std::filesystem::path bin = std::filesystem::path(self).parent_path();
+  const std::filesystem::path installed = (bin / KORVEL_INSTALLED_LIBRARY_DIR / KORVEL_LIBRARY_NAME).lexically_normal();
+  const std::filesystem::path built = (bin / KORVEL_BUILD_LIBRARY_DIR / KORVEL_LIBRARY_NAME).lexically_normal();
+  std::error_code error;
+  if (!std::filesystem::exists(installed, error) && std::filesystem::exists(built, error)) return built.string();
+  return installed.string();
 }
 
 std::string registryDescription() {

@@ -8,6 +8,7 @@ enum ExitStatus : int {
   ExitEvaluationFailed = 1, // at least one Evaluer failed
   ExitUsage = 2,            // the command line could not be understood
   ExitAutomationSetup = 3,  // the automation mode could not reach an Expression
+  ExitStreamFailed = 4,     // standard input could not be read or an answer could not be written
 };
 
 }  // namespace korvel::cli

@@ -26,7 +26,7 @@ static Json reportObject(const Report& report) {
   return object;
 }
 
-JsonOutput::JsonOutput(std::ostream& out) : out_(out) {}
+JsonOutput::JsonOutput(OutputStream& out) : out_(out) {}
 
 void JsonOutput::write(const std::string& text, const Outcome& outcome) {
   Json line;
@@ -50,8 +50,7 @@ void JsonOutput::write(const std::string& text, const Outcome& outcome) {
     line["error"] = nullptr;
   }
   // Texts are evaluated as bytes; a byte that is not UTF-8 is written as U+FFFD, never refused.
-  out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-  out_.flush();
+  out_.write(line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
 }
 
 }  // namespace korvel::cli

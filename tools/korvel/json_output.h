@@ -2,20 +2,19 @@
 // regional number text, the stored text, the reports with their kinds, and the failure.
 #pragma once
 
-#include <ostream>
-
 #include "output.h"
+#include "output_stream.h"
 
 namespace korvel::cli {
 
 class JsonOutput final : public Output {
 public:
-  explicit JsonOutput(std::ostream& out);
+  explicit JsonOutput(OutputStream& out);
 
   void write(const std::string& text, const Outcome& outcome) override;
 
 private:
-  std::ostream& out_;
+  OutputStream& out_;
 };
 
 }  // namespace korvel::cli

@@ -20,15 +20,14 @@ static void appendOneLine(std::string& notes, const std::string& text) {
   }
 }
 
-LineOutput::LineOutput(std::ostream& values, std::ostream& notes, std::string notePrefix)
+LineOutput::LineOutput(OutputStream& values, OutputStream& notes, std::string notePrefix)
     : values_(values), notes_(notes), notePrefix_(std::move(notePrefix)) {}
 
 void LineOutput::write(const std::string&, const Outcome& outcome) {
   const std::string value = outcome.result ? korvel::regionalNumberText(*outcome.result) + '\n' : "\n";
-  values_.write(value.data(), static_cast<std::streamsize>(value.size()));
-  values_.flush();
+  values_.write(value);
 
-  // Written in one piece: standard error is unbuffered, and working texts can be long.
+  // Written in one piece, so that the notes of one answer stay together on a shared stream.
   std::string notes;
   for (const Report& report : outcome.reports) {
     notes += notePrefix_ + report.FonctionName + ": " + report.errDesc + ": ";
@@ -36,8 +35,7 @@ void LineOutput::write(const std::string&, const Outcome& outcome) {
     notes += '\n';
   }
   if (outcome.error) notes += notePrefix_ + "Evaluer: " + outcome.error->description + '\n';
-  notes_.write(notes.data(), static_cast<std::streamsize>(notes.size()));
-  notes_.flush();
+  notes_.write(notes);
 }
 
 }  // namespace korvel::cli

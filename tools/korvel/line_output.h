@@ -2,23 +2,23 @@
 // Evaluer failed), then one line per report, then the failure's description.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "output.h"
+#include "output_stream.h"
 
 namespace korvel::cli {
 
 class LineOutput final : public Output {
 public:
   // Values go to `values`; reports and failures go to `notes`, each line after `notePrefix`.
-  LineOutput(std::ostream& values, std::ostream& notes, std::string notePrefix = {});
+  LineOutput(OutputStream& values, OutputStream& notes, std::string notePrefix = {});
 
   void write(const std::string& text, const Outcome& outcome) override;
 
 private:
-  std::ostream& values_;
-  std::ostream& notes_;
+  OutputStream& values_;
+  OutputStream& notes_;
   std::string notePrefix_;
 };
 

@@ -3,21 +3,26 @@
 
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <kt/version.h>
 
 #include "automation_backend.h"
 #include "direct_backend.h"
 #include "exit_status.h"
 #include "json_output.h"
 #include "line_output.h"
+#include "output_stream.h"
 #include "repl.h"
 #include "session.h"
+#include "standard_descriptors.h"
+#include "standard_input.h"
+#include "stream_error.h"
 
 namespace {
 
@@ -41,47 +46,118 @@ std::string selfPath(const char* argv0) {
   return error ? std::string(argv0) : path.string();
 }
 
-std::unique_ptr<Output> makeOutput(const Options& options) {
-  if (options.json) return std::make_unique<JsonOutput>(std::cout);
-  // At a prompt the reports stand under the result, on the same screen and in order.
-  if (options.interactive) return std::make_unique<LineOutput>(std::cout, std::cout, "  ");
-  return std::make_unique<LineOutput>(std::cout, std::cerr);
+const std::string kHelpFooter =
+    "Built-in functions, of one argument each: sin, sqr, cos, log, tan, atn, exp (sqr: square\n"
+    "root; log: natural logarithm; atn: arc tangent; angles in radians).\n"
+    "A name that is neither a variable nor a function counts 0, without a report.\n"
+    "\n"
+    "Exit status: 0 every Evaluer returned a value, 1 one failed, 2 usage error, 3 --automation\n"
+    "could not reach an Expression, 4 standard input could not be read or an answer could not\n"
+    "be written.";
+
+const std::string kDashHint = "A TEXT that begins with \"-\" goes after --, as in: korvel -- -2^2\n";
+
+// The command's three standard streams, for the whole run.
+struct Streams {
+  StandardInput in;
+  OutputStream out;
+  OutputStream err;
+};
+
+// A message for standard error; if that fails too, the exit status still tells.
+void tell(Streams& streams, const std::string& message) {
+  try {
+    streams.err.write(message);
+  } catch (const StreamError&) {
+  }
 }
 
-int run(const Options& options, const char* argv0) {
+int streamFailed(Streams& streams, const StreamError& error) {
+  if (!error.closedPipe()) tell(streams, std::string(error.what()) + '\n');
+  return ExitStreamFailed;
+}
+
+std::unique_ptr<Output> makeOutput(const Options& options, Streams& streams, bool prompt) {
+  if (options.json) return std::make_unique<JsonOutput>(streams.out);
+  // At a prompt the reports stand under the result, on the same screen and in order.
+  if (prompt) return std::make_unique<LineOutput>(streams.out, streams.out, "  ");
+  return std::make_unique<LineOutput>(streams.out, streams.err);
+}
+
+int answerAll(const Options& options, Backend& backend, Streams& streams) {
+  // The TEXTs answer as they do without a prompt, so their reports go to standard error.
+  const auto output = makeOutput(options, streams, false);
+  Session session(backend, *output);
+  for (const std::string& text : options.texts) {
+    if (text == kStandardInput) {
+      session.answerLines(streams.in);
+    } else {
+      session.answer(text);
+    }
+  }
+  if (options.texts.empty() && !options.interactive) session.answerLines(streams.in);
+  bool anyFailed = session.anyFailed();
+  if (options.interactive) {
+    const auto promptOutput = makeOutput(options, streams, true);
+    Session prompt(backend, *promptOutput);
+    runRepl(prompt, streams.in, streams.out);
+    anyFailed = anyFailed || prompt.anyFailed();
+  }
+  return anyFailed ? ExitEvaluationFailed : ExitSuccess;
+}
+
+int run(const Options& options, const char* argv0, Streams& streams) {
   std::unique_ptr<Backend> backend;
   if (options.automation) {
     try {
       backend = makeAutomationBackend(selfPath(argv0), options.registerFirst);
     } catch (const AutomationSetupError& error) {
-      std::cerr << error.what() << '\n';
+      tell(streams, std::string(error.what()) + '\n');
       return ExitAutomationSetup;
     }
   } else {
     backend = std::make_unique<DirectBackend>();
   }
-
-  const auto output = makeOutput(options);
-  Session session(*backend, *output);
-  for (const std::string& text : options.texts) {
-    if (text == kStandardInput) {
-      session.answerLines(std::cin);
-    } else {
-      session.answer(text);
-    }
+  try {
+    const int status = answerAll(options, *backend, streams);
+    streams.out.close();
+    return status;
+  } catch (const StreamError& error) {
+    return streamFailed(streams, error);
   }
-  if (options.texts.empty() && !options.interactive) session.answerLines(std::cin);
-  if (options.interactive) runRepl(session);
-  return session.anyFailed() ? ExitEvaluationFailed : ExitSuccess;
+}
+
+// What CLI11 would print for a parse error, a help or a version request, written to checked
+// streams; a TEXT taken for an option gets the way to give it.
+int parseExit(const CLI::App& app, const CLI::ParseError& error, Streams& streams) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = app.exit(error, out, err);
+  std::string message = err.str();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error))
+    message = std::string(error.what()) + '\n' + kDashHint + "Run with --help for more information.\n";
+  try {
+    streams.out.write(out.str());
+    streams.out.close();
+  } catch (const StreamError& failure) {
+    return streamFailed(streams, failure);
+  }
+  tell(streams, message);
+  return code == 0 ? ExitSuccess : ExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ClosedDescriptors closed = holdClosedStandardDescriptors();
+  Streams streams{StandardInput(closed.input), OutputStream(STDOUT_FILENO, "standard output", closed.output),
+                  OutputStream(STDERR_FILENO, "standard error", closed.error)};
+
   CLI::App app{"Evaluates arithmetic texts on one Korvel Expression, so variables and functions\n"
                "persist from one text to the next. With no TEXT, reads one text per line from\n"
                "standard input, or opens a prompt when standard input is a terminal.",
                "korvel"};
+  app.footer(kHelpFooter);
   Options options;
   app.add_option("TEXT", options.texts,
                  "texts to evaluate in order; - reads standard input at that point; put -- "
@@ -95,7 +171,7 @@ int main(int argc, char** argv) {
   app.add_flag("--register", options.registerFirst,
                "register this command's Korvel library first")
       ->needs(automation);
-  app.set_version_flag("--version", "korvel " KORVEL_VERSION);
+  app.set_version_flag("--version", std::string("korvel ") + kt::version);
 
   try {
     app.parse(argc, argv);
@@ -107,15 +183,14 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? ExitSuccess : ExitUsage;
+    return parseExit(app, error, streams);
   }
   if (options.texts.empty() && !options.interactive) options.interactive = isatty(STDIN_FILENO) == 1;
 
   try {
-    return run(options, argv[0]);
+    return run(options, argv[0], streams);
   } catch (const std::exception& error) {
-    std::cout.flush();
-    std::cerr << "korvel: " << error.what() << '\n';
+    tell(streams, std::string("korvel: ") + error.what() + '\n');
     return ExitEvaluationFailed;
   }
 }

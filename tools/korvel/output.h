@@ -11,7 +11,8 @@ namespace korvel::cli {
 class Output {
 public:
   virtual ~Output() = default;
-  // Writes the whole answer and flushes it, so a reader of a pipe sees it at once.
+  // Writes the whole answer at once, so a reader of a pipe sees it at once; throws StreamError
+  // when a stream refuses it.
   virtual void write(const std::string& text, const Outcome& outcome) = 0;
 };
 

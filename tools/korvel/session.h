@@ -2,11 +2,12 @@
 // functions persist from one text to the next.
 #pragma once
 
-#include <istream>
 #include <string>
+#include <string_view>
 
 #include "backend.h"
 #include "output.h"
+#include "standard_input.h"
 
 namespace korvel::cli {
 
@@ -15,12 +16,15 @@ public:
   Session(Backend& backend, Output& output);
 
   void answer(const std::string& text);
-  // One text per line, a trailing carriage return dropped; each line is answered as it is read.
-  void answerLines(std::istream& in);
+  // One text per line, a trailing carriage return dropped; each line is answered as soon as it
+  // is read. A read that fails throws StreamError, and the line it cut is not answered.
+  void answerLines(StandardInput& in);
 
   bool anyFailed() const noexcept { return anyFailed_; }
 
 private:
+  void answerLine(std::string_view line);
+
   Backend& backend_;
   Output& output_;
   bool anyFailed_ = false;

@@ -2,6 +2,7 @@
 // check that writes nothing.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "errors.h"
 #include "exit_status.h"
 #include "file_io.h"
+#include "lsp/language_server.h"
 #include "options.h"
 #include "reindent_module.h"
 
@@ -22,8 +24,11 @@ namespace {
 bool process(const Options& options, const std::string& file) {
   const bool standardInput = file == kStandardInput;
   const std::string name = standardInput ? "<stdin>" : file;
+  // Only a file to be rewritten must be regular; output may come from a pipe or a device.
   const std::string before =
-      standardInput ? environment::readModuleBytes(STDIN_FILENO, name) : environment::readModuleBytes(file);
+      standardInput ? environment::readModuleBytes(STDIN_FILENO, name)
+                    : environment::readModuleBytes(file, options.inPlace ? environment::ReadableFiles::RegularOnly
+                                                                         : environment::ReadableFiles::Any);
   std::string after;
   try {
     after = reindentModule(before, options.lines);
@@ -49,6 +54,14 @@ int main(int argc, char** argv) {
   ParsedCommandLine parsed = parseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;
+  if (options.lsp) {
+    // The server reads and writes through the C++ streams alone: buffered, not through stdio.
+    std::ios::sync_with_stdio(false);
+    return tamrin::lsp::runLanguageServer(std::cin, std::cout, std::cerr);
+  }
+  // A file size limit then fails the write that passes it, which is reported and undone,
+  // instead of ending the command halfway through a rewrite.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (options.files.empty()) options.files.emplace_back(kStandardInput);
 
   bool failed = false;

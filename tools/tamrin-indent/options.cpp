@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <kt/version.h>
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +28,8 @@ constexpr const char* kFooter =
     "  tamrin-indent -i Module1.bas Form1.frm     re-indent two files in place\n"
     "  tamrin-indent --check src/*.cls            list the files that are not indented\n"
     "  tamrin-indent --lines 12:40 --column 5 Class1.cls > out.cls\n"
-    "                                             lines 12 to 40 only, four blanks in front";
+    "                                             lines 12 to 40 only, four blanks in front\n"
+    "  tamrin-indent --lsp                        the language server an editor starts";
 
 std::int32_t parseNumber(std::string_view text, const char* what) {
   std::int32_t value = 0;
@@ -56,6 +58,8 @@ void validate(const Options& options, bool hasColumn) {
   if (options.inPlace && standardInput) throw UsageError("-i cannot rewrite standard input");
   if (hasColumn && !options.lines) throw UsageError("--column needs --lines");
   if (options.lines && options.files.size() > 1) throw UsageError("--lines takes a single FILE");
+  if (options.lsp && (!options.files.empty() || options.inPlace || options.check || options.lines || hasColumn))
+    throw UsageError("--lsp takes no FILE and no other option: the editor sends the documents");
 }
 
 }  // namespace
@@ -63,14 +67,19 @@ void validate(const Options& options, bool hasColumn) {
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   CLI::App app{kDescription, "tamrin-indent"};
   app.footer(kFooter);
+  app.set_version_flag("--version", std::string("tamrin-indent ") + kt::version);
   Options options;
   std::string lines;
   std::string column;
-  app.add_option("FILE", options.files, "module files; - is standard input")->type_name("FILE");
+  app.add_option("FILE", options.files,
+                 "module files (without -i, any readable file: a pipe, /dev/stdin); - is standard input")
+      ->type_name("FILE");
   app.add_flag("-i,--in-place", options.inPlace,
-               "rewrite each file that would change (atomically, keeping its permissions)");
+               "rewrite each file that would change, keeping its owner, permissions and links");
   app.add_flag("--check", options.check,
                "write nothing; name each file that would change on standard error");
+  app.add_flag("--lsp", options.lsp,
+               "serve the Language Server Protocol on standard input and output, for editors");
   CLI::Option* linesOption = app.add_option("--lines", lines,
                  "re-indent only the code lines among the file's lines START to END (from 1), "
                  "as a selection of those lines would")
@@ -89,6 +98,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     validate(options, static_cast<bool>(*columnOption));
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
+    return {std::nullopt, ExitSuccess};
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << '\n';
     return {std::nullopt, ExitSuccess};
   } catch (const CLI::ParseError& error) {
     std::cerr << "tamrin-indent: " << error.what() << "\nRun with --help for more information.\n";

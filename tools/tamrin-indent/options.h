@@ -16,6 +16,7 @@ struct Options {
   bool inPlace = false;
   bool check = false;
   std::optional<LineRange> lines;
+  bool lsp = false;  // serve the Language Server Protocol instead
 };
 
 // What the command line asks for: options to run with, or an exit status to leave with at

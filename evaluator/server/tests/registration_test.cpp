@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "automation/client.h"
 #include "automation/registry.h"
@@ -15,9 +17,11 @@ using automation::Status;
 
 class Registration : public automation::testing::TempRegistry {};
 
+// Registered by its full file name, the library is recorded under its soname beside it.
 TEST_F(Registration, RoundTripOfTheThreeClassesAndTheTypeLibrary) {
-  char absolute[PATH_MAX];
-  ASSERT_NE(::realpath(KORVEL_LIBRARY, absolute), nullptr);
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(KORVEL_LIBRARY, real), nullptr);
+  const std::string absolute = (std::filesystem::path(real).parent_path() / KORVEL_SONAME).string();
   registerServer(KORVEL_LIBRARY);
   automation::RegistryData data = automation::readRegistry();
   for (const auto& [progId, clsid] : {std::pair{"Zentrix.Expression", expressionClsid},

@@ -2,13 +2,22 @@
 
 namespace automation {
 
+// Where a lookup looked, for its failure: both registries that readRegistry merges.
+static std::string registries() {
+  const std::string machineWide = "the machine-wide registry '" + systemRegistryPath() + "'";
+  try {
+    return "the registry '" + registryPath() + "' or " + machineWide;
+  } catch (const Error&) {
+    return machineWide;  // nothing says where the user's registry is, so only that one was read
+  }
+}
+
 Status classIdOf(std::string_view progId, Guid& clsid) noexcept {
   return guarded([&] {
     const RegistryData data = readRegistry();
     const auto it = data.progIds.find(progId);
     if (it == data.progIds.end())
-      throw Error(code::unknownClass, "no class is registered under '" + std::string(progId) + "' in the registry '" +
-                                          registryPath() + "'");
+      throw Error(code::unknownClass, "no class is registered under '" + std::string(progId) + "' in " + registries());
     clsid = it->second;
   });
 }
@@ -18,7 +27,7 @@ Status createObject(const Guid& clsid, Ref<Unknown>& object) noexcept {
     const RegistryData data = readRegistry();
     const auto record = data.classes.find(clsid);
     if (record == data.classes.end())
-      throw Error(code::unknownClass, "class " + clsid.toString() + " is not registered in '" + registryPath() + "'");
+      throw Error(code::unknownClass, "class " + clsid.toString() + " is not registered in " + registries());
     const ServerEntry* entry = nullptr;
     check(loadServer(record->second.library, entry));
     if (const ClassInfo* info = entry->typeLibrary().findClass(clsid); info && !info->creatable)
@@ -50,7 +59,7 @@ Status loadTypeLibrary(const Guid& libid, std::uint16_t major, const TypeLibrary
       if (key.libid == libid && key.major == major) path = &file;  // the map is ordered: the last is the highest minor
     if (!path)
       throw Error(code::unknownClass, "type library " + libid.toString() + " version " + std::to_string(major) +
-                                          " is not registered in '" + registryPath() + "'");
+                                          " is not registered in " + registries());
     const ServerEntry* entry = nullptr;
     check(loadServer(*path, entry));
     library = &entry->typeLibrary();

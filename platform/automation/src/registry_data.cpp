@@ -1,8 +1,10 @@
 // The text form of the registry: sections "[class {id}]", "[progid Name]",
 // "[typelib {id} major.minor]" and "[key Path]", each followed by lines "name = value", where a
-// value is a quoted string with backslash escapes or a decimal 32-bit number.
+// value is a quoted string with backslash escapes or a decimal 32-bit number; and the records'
+// edits: a key's values, and one registry laid over another.
 #include "automation/registry.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "automation/status.h"
@@ -103,6 +105,20 @@ const RegistryValue* RegistryData::value(std::string_view key, std::string_view 
   for (const auto& [existing, v] : it->second)
     if (!NoCaseLess{}(existing, name) && !NoCaseLess{}(name, existing)) return &v;
   return nullptr;
+}
+
+void RegistryData::overlay(const RegistryData& over) {
+  for (const auto& [clsid, record] : over.classes) classes[clsid] = record;
+  for (const auto& [progId, clsid] : over.progIds) progIds[progId] = clsid;
+  for (const auto& [key, library] : over.typeLibraries) typeLibraries[key] = library;
+  for (const auto& [path, values] : over.keys) {
+    KeyValues& mine = keys[path];
+    for (const auto& entry : values) {
+      const auto same = [&](const auto& own) { return !NoCaseLess{}(own.first, entry.first) && !NoCaseLess{}(entry.first, own.first); };
+      if (const auto it = std::find_if(mine.begin(), mine.end(), same); it != mine.end()) it->second = entry.second;
+      else mine.push_back(entry);
+    }
+  }
 }
 
 namespace {

@@ -1,52 +1,50 @@
-// Where the registry file lives, and how it is read and replaced. Writers serialise on a lock
-// file beside the registry rather than on the registry itself, whose inode each update
-// replaces; within one process a mutex does the same, since POSIX record locks are held per
-// process, not per thread.
+// How a registry file is read and replaced. Writers serialise on a lock file beside the
+// registry rather than on the registry itself, whose inode each update replaces; within one
+// process a mutex does the same, since POSIX record locks are held per process, not per
+// thread. Every file is checked before it is opened and again once open, so that what is read
+// is what was checked.
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "automation/registry.h"
 #include "automation/status.h"
+#include "registry_internal.h"
 
 namespace automation {
+
+using detail::RegistryLocation;
 
 static Error fileError(const std::string& what, const std::string& path, int err) {
   return Error(code::registryError, what + " '" + path + "': " + std::strerror(err));
 }
 
-std::string registryPath() {
-  if (const char* explicitPath = std::getenv("AUTOMATION_REGISTRY"); explicitPath && *explicitPath) return explicitPath;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    throw Error(code::registryError, "no registry path: set AUTOMATION_REGISTRY, XDG_CONFIG_HOME or HOME");
-  }
-  return base + "/automation/registry";
+static std::string normalFolder(const std::string& folder) {
+  std::string normal = std::filesystem::path(folder).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
-static std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-static void makeDirectories(const std::string& dir) {
+static void makeFolders(const std::string& folder, const RegistryLocation& where) {
   struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) throw Error(code::registryError, "'" + dir + "' is not a folder");
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) throw Error(code::registryError, "'" + folder + "' is not a folder");
     return;
   }
-  if (errno != ENOENT) throw fileError("cannot reach the folder", dir, errno);
-  if (dir != "/" && dir != ".") makeDirectories(directoryOf(dir));
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw fileError("cannot create the folder", dir, errno);
+  if (errno != ENOENT) throw fileError("cannot reach the folder", folder, errno);
+  const std::string parent = normalFolder(detail::directoryOf(folder));
+  if (where.createBelow.empty() || folder == normalFolder(where.createBelow) || parent == folder)
+    throw Error(code::registryError, "the folder '" + folder + "' of the registry '" + where.path +
+                                         "' does not exist (only the default registry's folder is created)");
+  makeFolders(parent, where);
+  if (::mkdir(folder.c_str(), where.folderMode) != 0) {
+    if (errno == EEXIST) return;  // another process made it meanwhile
+    throw fileError("cannot create the folder", folder, errno);
+  }
+  // The mode asked for, whatever the process's file creation mask.
+  if (::chmod(folder.c_str(), where.folderMode) != 0) throw fileError("cannot set the mode of the folder", folder, errno);
 }
 
 // Owns a file descriptor.
@@ -65,12 +63,14 @@ private:
   int fd_;
 };
 
-static RegistryData readFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// The registry `path` of `scope`, whose checked file is `file`; nothing when it is missing.
+static std::optional<RegistryData> readFile(const std::string& path, const std::string& file, RegistryScope scope) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return {};
-    throw fileError("cannot read the registry file", path, errno);
+    if (errno == ENOENT) return std::nullopt;
+    throw fileError("cannot read the registry file", file, errno);
   }
+  detail::checkOpenedFile(fd.get(), path, file, "file", scope);
   std::string text;
   char buffer[8192];
   for (;;) {
@@ -78,14 +78,30 @@ static RegistryData readFile(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw fileError("cannot read the registry file", path, errno);
+      throw fileError("cannot read the registry file", file, errno);
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
   return RegistryData::parse(text, path);
 }
 
-RegistryData readRegistry() { return readFile(registryPath()); }
+std::optional<RegistryData> readRegistryFile(RegistryScope scope) {
+  const std::string path = registryPath(scope);
+  return readFile(path, detail::trustedRegistryFile(path, scope), scope);
+}
+
+RegistryData readRegistry() {
+  RegistryData merged = readRegistryFile(RegistryScope::system).value_or(RegistryData{});
+  std::string user;
+  try {
+    user = registryPath();
+  } catch (const Error&) {
+    return merged;  // nothing says where the user's registry is: the user has none
+  }
+  if (auto own = readFile(user, detail::trustedRegistryFile(user, RegistryScope::user), RegistryScope::user))
+    merged.overlay(*own);
+  return merged;
+}
 
 static void writeAll(int fd, const std::string& text, const std::string& path) {
   std::size_t done = 0;
@@ -99,30 +115,38 @@ static void writeAll(int fd, const std::string& text, const std::string& path) {
   }
 }
 
-static void replaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".XXXXXX";
+static void replaceFile(const std::string& file, const std::string& text, mode_t mode) {
+  std::string temporary = file + ".XXXXXX";
   Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) throw fileError("cannot create a temporary file beside", path, errno);
+  if (fd.get() < 0) throw fileError("cannot create a temporary file beside", file, errno);
   try {
     writeAll(fd.get(), text, temporary);
-    if (::fchmod(fd.get(), 0600) != 0 || ::fsync(fd.get()) != 0) throw fileError("cannot write", temporary, errno);
+    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) throw fileError("cannot write", temporary, errno);
     if (::close(fd.release()) != 0) throw fileError("cannot write", temporary, errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) throw fileError("cannot replace the registry file", path, errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) throw fileError("cannot replace the registry file", file, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
 }
 
-// The lock on "<registry>.lock", held for the whole read-modify-write.
+// The lock on the lock file, held for the whole read-modify-write. The lock file is never
+// followed through a link: in a shared folder another user could aim it at a file of theirs.
 class WriterLock {
 public:
-  explicit WriterLock(const std::string& registry) : guard_(mutex()), fd_(openLock(registry + ".lock")) {
+  WriterLock(const std::string& registry, const std::string& lockFile, RegistryScope scope)
+      : guard_(mutex()), fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)) {
+    if (fd_.get() < 0) {
+      if (errno == ELOOP)
+        throw Error(code::registryError, "refusing the registry '" + registry + "': the lock file '" + lockFile + "' is a symbolic link");
+      throw fileError("cannot open the lock file", lockFile, errno);
+    }
+    detail::checkOpenedFile(fd_.get(), registry, lockFile, "lock file", scope);
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     while (::fcntl(fd_.get(), F_SETLKW, &lock) != 0) {
-      if (errno != EINTR) throw fileError("cannot lock", registry + ".lock", errno);
+      if (errno != EINTR) throw fileError("cannot lock", lockFile, errno);
     }
   }
 
@@ -131,23 +155,30 @@ private:
     static std::mutex m;
     return m;
   }
-  static int openLock(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw fileError("cannot open the lock file", path, errno);
-    return fd;
-  }
 
   std::lock_guard<std::mutex> guard_;
   Descriptor fd_;  // closing it releases the lock
 };
 
-void updateRegistry(const std::function<void(RegistryData&)>& change) {
-  const std::string path = registryPath();
-  makeDirectories(directoryOf(path));
-  WriterLock lock(path);
-  RegistryData data = readFile(path);
-  change(data);
-  replaceFile(path, data.format());
+void detail::checkMayWrite(RegistryScope scope) {
+  if (scope == RegistryScope::system && ::geteuid() != 0)
+    throw Error(code::registryError, "the machine-wide registry '" + systemRegistryPath() + "' is written by root only");
 }
+
+void updateRegistry(RegistryScope scope, const std::function<void(RegistryData&)>& change) {
+  detail::checkMayWrite(scope);
+  const RegistryLocation where = detail::registryLocation(scope);
+  makeFolders(normalFolder(detail::directoryOf(where.path)), where);
+  const std::string file = detail::trustedRegistryFile(where.path, scope);
+  WriterLock lock(where.path, file + ".lock", scope);
+  const std::optional<RegistryData> before = readFile(where.path, file, scope);
+  RegistryData data = before.value_or(RegistryData{});
+  const std::string old = data.format();
+  change(data);
+  std::string text = data.format();
+  if (text != old) replaceFile(file, text, where.fileMode);
+}
+
+void updateRegistry(const std::function<void(RegistryData&)>& change) { updateRegistry(detail::registrationTarget(), change); }
 
 }  // namespace automation

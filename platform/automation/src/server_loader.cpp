@@ -1,13 +1,15 @@
 // The process's table of loaded server libraries. It lives here, in the shared layer, so that
 // a client and every server it loads see one table, one registry and one set of predeclared
 // instances.
-#include <climits>
-#include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 
 #include "automation/client.h"
+#include "library_soname.h"
+#include "registry_internal.h"
 
 namespace automation {
 
@@ -36,7 +38,7 @@ static std::string dlerrorText() {
 Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept {
   return guarded([&] {
     if (path.empty() || path.front() != '/')
-      throw Error(code::badRegistration, "refusing to load '" + path + "': a registered library path is absolute");
+      throw Error(code::badRegistration, "refusing to load '" + path + "': a registered library path must be absolute");
     LibraryTable& t = table();
     std::lock_guard lock(t.mutex);
     if (const auto it = t.libraries.find(path); it != t.libraries.end()) {
@@ -76,28 +78,43 @@ std::size_t freeUnusedLibraries() noexcept {
   return unloaded;
 }
 
-static std::string absolutePath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (!::realpath(path.c_str(), resolved))
-    throw Error(code::libraryNotLoaded, "cannot find the library '" + path + "'");
-  return resolved;
+std::string libraryRecordPath(const std::string& path) {
+  if (path.empty()) throw Error(code::libraryNotLoaded, "no library named");
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) throw Error(code::libraryNotLoaded, "cannot make the library path '" + path + "' absolute: " + error.message());
+  return absolute.lexically_normal().string();
 }
 
-Status registerLibrary(const std::string& path) noexcept {
+// The record path of an existing library: its soname beside it when that names the same file (so
+// that registering libkorvel.so or libkorvel.so.1.0.0 records libkorvel.so.1), else the path as
+// given, links kept; either way the record still holds after an upgrade replaces the file.
+static std::string existingLibrary(const std::string& path) {
+  const std::string library = libraryRecordPath(path);
+  struct stat st {};
+  if (::stat(library.c_str(), &st) != 0) throw Error(code::libraryNotLoaded, "cannot find the library '" + path + "'");
+  return detail::sonameRecordPath(library);
+}
+
+Status registerLibrary(const std::string& path, RegistryScope scope) noexcept {
   return guarded([&] {
-    const std::string absolute = absolutePath(path);
+    detail::checkMayWrite(scope);
+    const std::string library = existingLibrary(path);
     const ServerEntry* entry = nullptr;
-    check(loadServer(absolute, entry));
-    check(entry->registerServer(absolute.c_str()));
+    check(loadServer(library, entry));
+    const detail::RegistrationTarget target(scope);
+    check(entry->registerServer(library.c_str()));
   });
 }
 
-Status unregisterLibrary(const std::string& path) noexcept {
+Status unregisterLibrary(const std::string& path, RegistryScope scope) noexcept {
   return guarded([&] {
-    const std::string absolute = absolutePath(path);
+    detail::checkMayWrite(scope);
+    const std::string library = existingLibrary(path);
     const ServerEntry* entry = nullptr;
-    check(loadServer(absolute, entry));
-    check(entry->unregisterServer(absolute.c_str()));
+    check(loadServer(library, entry));
+    const detail::RegistrationTarget target(scope);
+    check(entry->unregisterServer(library.c_str()));
   });
 }
 

@@ -71,9 +71,9 @@ TEST(Variant, CopiesAndMovesOverAValueOfAnyType) {
     Variant array(Variant::Array{longText, object});
     array = (*array.ifArray())[0];
     EXPECT_EQ(array, Variant(longText));
-    array = Variant::Array{Variant::Array{object}};
+    array = Variant::Array{Variant(Variant::Array{object, longText}), 2};
     array = (*array.ifArray())[0];
-    EXPECT_EQ(array, Variant(Variant::Array{object}));
+    EXPECT_EQ(array, Variant(Variant::Array{object, longText}));
   }
   EXPECT_EQ(liveObjects(), before);
 }

@@ -15,12 +15,15 @@ void TempRegistry::SetUp() {
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
   registry_ = folder_ + "/registry";
+  systemRegistry_ = folder_ + "/etc/xdg/automation/registry";
   ::setenv("AUTOMATION_REGISTRY", registry_.c_str(), 1);
+  ::setenv("AUTOMATION_SYSTEM_REGISTRY", systemRegistry_.c_str(), 1);
 }
 
 void TempRegistry::TearDown() {
   releasePredeclaredInstances();
   ::unsetenv("AUTOMATION_REGISTRY");
+  ::unsetenv("AUTOMATION_SYSTEM_REGISTRY");
   std::filesystem::remove_all(folder_);
 }
 

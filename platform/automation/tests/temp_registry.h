@@ -1,4 +1,5 @@
-// A fresh registry in a temporary folder for each test (AUTOMATION_REGISTRY points at it), and
+// A fresh registry in a temporary folder for each test (AUTOMATION_REGISTRY points at it, and
+// AUTOMATION_SYSTEM_REGISTRY at a machine-wide one there, missing until a test writes it), and
 // small helpers to run programs and read files.
 #pragma once
 
@@ -16,6 +17,7 @@ protected:
 
   const std::string& folder() const { return folder_; }
   const std::string& registry() const { return registry_; }
+  const std::string& systemRegistry() const { return systemRegistry_; }
   // Registers the server library at `path` in the temporary registry, failing the test if it cannot.
   void registerServer(const std::string& path);
   void registerPanelServer() { registerServer(PANEL_SERVER); }
@@ -23,6 +25,7 @@ protected:
 private:
   std::string folder_;
   std::string registry_;
+  std::string systemRegistry_;
 };
 
 std::string readFile(const std::string& path);
@@ -35,5 +38,8 @@ struct RunResult {
 };
 // Runs `argv` with the current environment and collects both outputs.
 RunResult run(const std::vector<std::string>& argv, const std::string& input = "");
+
+// The user id that owns no file of the tests; tests that give a file to another user need root.
+inline constexpr unsigned nobody = 65534;
 
 }  // namespace automation::testing

@@ -2,42 +2,30 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace environment {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The name under which the kernel keeps a file's access control list as an extended attribute;
+// copying the attribute whole keeps the list without a library to read it.
+constexpr const char* kAccessControlList = "system.posix_acl_access";
 
 [[noreturn]] void fail(const std::string& name, const std::string& what) { throw ModuleFileError(name, what); }
 
 [[noreturn]] void failWithErrno(const std::string& name, const std::string& what) {
   fail(name, what + ": " + std::strerror(errno));
-}
-
-void refuseNul(const std::string& name, std::string_view bytes) {
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) {
-    fail(name, "holds a NUL byte (at offset " + std::to_string(nul) + "), not a module file");
-  }
-}
-
-// Reads until the end; the descriptor stays open.
-std::string readAll(int fd, const std::string& name) {
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return bytes;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failWithErrno(name, "cannot read");
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 class Descriptor {
@@ -49,120 +37,251 @@ public:
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now, so that a failure to close (data not written after all) can be seen.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
 private:
   int fd_;
 };
 
-void writeDescriptor(int fd, std::string_view bytes, const std::string& name) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+// What a read must find: a module's text, or whatever bytes a file holds (a copy to keep).
+enum class Content { Module, AnyBytes };
+
+[[noreturn]] void failTooLarge(const std::string& name) { fail(name, "is larger than 1 GiB, not a module file"); }
+
+// Reads until the end, block by block, so that a NUL byte or the size limit stops an endless
+// stream at once; the descriptor stays open.
+std::string readAll(int fd, const std::string& name, Content content) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWithErrno(name, "cannot write");
+      failWithErrno(name, "cannot read");
+    }
+    const std::string_view block(buffer, static_cast<std::size_t>(n));
+    if (block.size() > kMaxModuleFileBytes - bytes.size()) failTooLarge(name);
+    const std::size_t nul = content == Content::Module ? block.find('\0') : std::string_view::npos;
+    if (nul != std::string_view::npos) {
+      fail(name, "holds a NUL byte (at offset " + std::to_string(bytes.size() + nul) + "), not a module file");
+    }
+    bytes.append(block);
+  }
+}
+
+void refuseAllButRegular(const std::string& name, const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) fail(name, "is a directory");
+  if (!S_ISREG(status.st_mode)) fail(name, "is not a regular file");
+}
+
+std::string readFile(const std::string& path, ReadableFiles accepted, struct stat& status) {
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (accepted == ReadableFiles::RegularOnly) {
+    // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
+    // being opened. Should another file take the name meanwhile, it does not hold the open up.
+    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
+    refuseAllButRegular(path, status);
+    flags |= O_NONBLOCK;
+  }
+  const Descriptor fd(::open(path.c_str(), flags));
+  if (fd.get() < 0) failWithErrno(path, "cannot open");
+  if (::fstat(fd.get(), &status) != 0) failWithErrno(path, "cannot open");
+  if (accepted == ReadableFiles::RegularOnly) {
+    refuseAllButRegular(path, status);
+  } else if (S_ISDIR(status.st_mode)) {
+    fail(path, "is a directory");
+  }
+  if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) {
+    failTooLarge(path);
+  }
+  return readAll(fd.get(), path, Content::Module);
+}
+
+// Writes `bytes` from the file's start and cuts the file after them; false, with errno set,
+// when that fails.
+bool writeWhole(int fd, std::string_view bytes) {
+  off_t offset = 0;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
   }
+  return ::ftruncate(fd, offset) == 0;
 }
 
 // A new file beside the target, hidden and named after it, so that a leftover after a crash
-// tells where it is from. Created with the permissions of any new file (the umask applies).
-Descriptor createTemporary(const std::filesystem::path& target, std::string& temporary, const std::string& name) {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
-  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string file = ".";
-    file.append(target.filename().string()).append(".save-");
-    for (int i = 0; i < 6; ++i) file += kLetters[letter(device)];
-    temporary = (directory / file).string();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return Descriptor(fd);
-    if (errno != EEXIST) break;
+// tells where it is from. Removed when it goes out of scope, unless renamed or kept.
+class FileBeside {
+public:
+  FileBeside(const fs::path& target, mode_t mode, const std::string& name) : fd_(-1) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kMark = ".save-";
+    static constexpr std::size_t kRandomLetters = 6;
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
+    const fs::path directory = target.has_parent_path() ? target.parent_path() : ".";
+    // Cut so that even the longest name that a file may have leaves room for the mark.
+    const std::string base =
+        target.filename().string().substr(0, NAME_MAX - 1 - kMark.size() - kRandomLetters);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string file = "." + base + std::string(kMark);
+      for (std::size_t i = 0; i < kRandomLetters; ++i) file += kLetters[letter(device)];
+      path_ = (directory / file).string();
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd_ >= 0) return;
+      if (errno != EEXIST) break;
+    }
+    path_.clear();
+    failWithErrno(name, "cannot create a temporary file beside it");
   }
-  failWithErrno(name, "cannot create a temporary file beside it");
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+  ~FileBeside() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  // Makes the file durable and puts it in the target's place, then the new name too (a failure
+  // there has nothing left to undo: the file is in place).
+  void renameOver(const std::string& target, const std::string& name) {
+    if (::fsync(fd_) != 0) failWithErrno(name, "cannot write");
+    if (::close(std::exchange(fd_, -1)) != 0) failWithErrno(name, "cannot write");
+    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, "cannot replace");
+    path_.clear();
+    const fs::path folder = fs::path(target).parent_path();
+    const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+  }
+  // Leaves the file where it is, holding what it holds.
+  void keep() { path_.clear(); }
+
+private:
+  int fd_;
+  std::string path_;
+};
+
+// The file's access control list as the kernel keeps it, or "" when it has none beyond its
+// permission bits (or its file system keeps none).
+std::string accessControlList(const std::string& target, const std::string& name) {
+  for (;;) {
+    const ssize_t size = ::getxattr(target.c_str(), kAccessControlList, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA || errno == ENOTSUP) return {};
+      failWithErrno(name, "cannot read its access control list");
+    }
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::getxattr(target.c_str(), kAccessControlList, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<std::size_t>(got));
+      return list;
+    }
+    if (errno != ERANGE) failWithErrno(name, "cannot read its access control list");
+    // The list grew between the two calls: measured again.
+  }
 }
 
-std::string readRegularFile(const std::string& path, struct stat& status) {
-  // Looked at before opening: opening a pipe would wait for a writer.
-  if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
-  if (S_ISDIR(status.st_mode)) fail(path, "is a directory");
-  if (!S_ISREG(status.st_mode)) fail(path, "is not a regular file");
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) failWithErrno(path, "cannot open");
-  std::string bytes = readAll(fd.get(), path);
-  refuseNul(path, bytes);
-  return bytes;
+bool giveAccessControlList(int fd, const std::string& list) {
+  if (!list.empty()) return ::fsetxattr(fd, kAccessControlList, list.data(), list.size(), 0) == 0;
+  // The folder's default list may have given the new file one that the old file does not have.
+  return ::fremovexattr(fd, kAccessControlList) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+bool sameOwnerAndPermissions(int fd, const struct stat& old) {
+  struct stat now {};
+  return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Puts a new file holding `bytes` in place of the target, given the old file's owner, group,
+// permissions and access control list. False, with nothing changed, when this process cannot
+// give it one of them.
+bool replaceWithTwin(const std::string& target, const struct stat& old, std::string_view bytes,
+                     const std::string& name) {
+  const std::string list = accessControlList(target, name);
+  // Readable by this process alone until it has the old file's owner and list.
+  FileBeside twin(target, 0600, name);
+  // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Only root
+  // may give a file away, or a group that this process is not in.
+  if (::fchown(twin.fd(), old.st_uid, old.st_gid) != 0 || !giveAccessControlList(twin.fd(), list)) return false;
+  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, "cannot write");
+  // The permissions after the bytes, since a write by anyone but root clears the set-ID bits;
+  // then a look at what the kernel kept of all this.
+  if (::fchmod(twin.fd(), old.st_mode & 07777) != 0 || !sameOwnerAndPermissions(twin.fd(), old)) return false;
+  twin.renameOver(target, name);
+  return true;
+}
+
+// Rewrites the target through its own inode. The old bytes are copied beside it first, so that
+// a failure halfway can put them back; should even that fail, the copy stays and is named.
+void rewriteInPlace(const std::string& target, std::string_view bytes, const std::string& name) {
+  const Descriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) failWithErrno(name, "cannot open for writing");
+  const std::string old = readAll(fd.get(), name, Content::AnyBytes);
+  FileBeside copy(target, 0600, name);
+  if (!writeWhole(copy.fd(), old) || ::fsync(copy.fd()) != 0) {
+    failWithErrno(name, "cannot copy its old bytes beside it");
+  }
+  if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) return;
+  const int error = errno;
+  if (writeWhole(fd.get(), old) && ::fsync(fd.get()) == 0) {
+    errno = error;
+    failWithErrno(name, "cannot write");
+  }
+  copy.keep();
+  fail(name, std::string("cannot write: ") + std::strerror(error) + "; its old bytes are kept in " + copy.path());
+}
+
+void createFile(const std::string& path, std::string_view bytes) {
+  FileBeside file(path, 0666, path);
+  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, "cannot write");
+  file.renameOver(path, path);
 }
 
 }  // namespace
 
-std::string readModuleBytes(const std::string& path) {
+std::string readModuleBytes(const std::string& path, ReadableFiles accepted) {
   struct stat status {};
-  return readRegularFile(path, status);
+  return readFile(path, accepted, status);
 }
 
 std::string readModuleBytes(int descriptor, const std::string& name) {
-  std::string bytes = readAll(descriptor, name);
-  refuseNul(name, bytes);
-  return bytes;
+  return readAll(descriptor, name, Content::Module);
 }
 
 LoadedModule loadModuleFile(const std::string& path) {
   struct stat status {};
-  const std::string bytes = readRegularFile(path, status);
-  return {ModuleFile::read(bytes), (status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0};
+  const std::string bytes = readFile(path, ReadableFiles::RegularOnly, status);
+  return {ModuleFile::read(bytes),
+          (status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0};
 }
 
 void writeModuleBytes(const std::string& path, std::string_view bytes) {
-  std::filesystem::path target = path;
   struct stat status {};
-  const bool exists = ::lstat(path.c_str(), &status) == 0;
-  if (exists) {
-    // Through a symbolic link to the file it names, so that the link stays.
-    std::error_code error;
-    target = std::filesystem::canonical(path, error);
-    if (error) fail(path, "cannot resolve: " + error.message());
-    if (::stat(target.c_str(), &status) != 0) failWithErrno(path, "cannot read");
-    if (S_ISDIR(status.st_mode)) fail(path, "is a directory");
-    if (!S_ISREG(status.st_mode)) fail(path, "is not a regular file");
-  } else if (errno != ENOENT) {
-    failWithErrno(path, "cannot read");
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) failWithErrno(path, "cannot read");
+    createFile(path, bytes);
+    return;
   }
-
-  std::string temporary;
-  Descriptor fd = createTemporary(target, temporary, path);
-  try {
-    writeDescriptor(fd.get(), bytes, path);
-    if (exists) {
-      // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-      if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
-          ::fchown(fd.get(), status.st_uid, status.st_gid) != 0) {
-        // Only root may give a file away; anyone else saves it as their own, as every save
-        // through a new file does.
-      }
-      if (::fchmod(fd.get(), status.st_mode & 07777) != 0) failWithErrno(path, "cannot set permissions");
-    }
-    if (::fsync(fd.get()) != 0) failWithErrno(path, "cannot write");
-    if (fd.close() != 0) failWithErrno(path, "cannot write");
-    if (::rename(temporary.c_str(), target.c_str()) != 0) failWithErrno(path, "cannot replace");
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+  // Through a symbolic link to the file it names, so that the link stays.
+  std::error_code error;
+  const std::string target = fs::canonical(path, error).string();
+  if (error) fail(path, "cannot resolve: " + error.message());
+  if (::stat(target.c_str(), &status) != 0) failWithErrno(path, "cannot read");
+  refuseAllButRegular(path, status);
+  // Whoever made the file read-only for this user meant it.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    failWithErrno(path, "may not be written, left as it was");
   }
-  // The new name is made durable too; the file is already in place, so a failure here has
-  // nothing left to undo.
-  const Descriptor directory(
-      ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) ::fsync(directory.get());
+  // Every link is to see the new bytes.
+  if (status.st_nlink > 1 || !replaceWithTwin(target, status, bytes, path)) rewriteInPlace(target, bytes, path);
 }
 
 void saveModuleFile(const std::string& path, const ModuleFile& module) {

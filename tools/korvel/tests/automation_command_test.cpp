@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 #include "automation/client.h"
 #include "automation/registry.h"
@@ -80,15 +81,18 @@ TEST_F(AutomationMode, WithoutARegistrationItStopsBeforeReadingAnyText) {
   EXPECT_NE(r.err.find("--register"), std::string::npos) << r.err;
 }
 
-TEST_F(AutomationMode, RegisterRecordsTheLibraryBesideTheCommand) {
+// The record names the library by its soname, in the command's own (resolved) library folder, so
+// that an upgrade of the library keeps it valid.
+TEST_F(AutomationMode, RegisterRecordsTheSonameBesideTheCommand) {
   const RunResult r = korvel({"--automation", "--register", "1+1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2\n");
-  char absolute[PATH_MAX];
-  ASSERT_NE(::realpath(KORVEL_LIBRARY, absolute), nullptr);
+  const std::filesystem::path soname(KORVEL_LIBRARY);
+  char folder[PATH_MAX];
+  ASSERT_NE(::realpath(soname.parent_path().c_str(), folder), nullptr);
   const automation::RegistryData data = automation::readRegistry();
   const auto clsid = data.progIds.at("Zentrix.Expression");
-  EXPECT_EQ(data.classes.at(clsid).library, absolute);
+  EXPECT_EQ(data.classes.at(clsid).library, (std::filesystem::path(folder) / soname.filename()).string());
 }
 
 TEST_F(AutomationMode, AFailedRegisterExitsWithStatusThree) {

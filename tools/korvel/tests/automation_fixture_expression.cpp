@@ -2,8 +2,11 @@
 // It answers differently from Korvel, and with its own dispatch identifiers, so a test sees
 // that the command reached it through the registry and looked its members up by name:
 // Evaluer returns the length of the text, reports it once, and leaves "stand-in: TEXT" as the
-// stored text; the text "fail" fails with Korvel's overflow code and a description of its own.
+// stored text; the text "fail" fails with Korvel's overflow code and a description of its own;
+// the text "sleep" takes 30 seconds, long enough for a test to interrupt the evaluation.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "automation/dispatch_object.h"
 #include "automation/events.h"
@@ -63,6 +66,7 @@ protected:
       return;
     }
     if (text_ == "fail") throw Error(zentrix::code::overflow, "stand-in failure");
+    if (text_ == "sleep") std::this_thread::sleep_for(std::chrono::seconds(30));
     Variant texts[3] = {"StandIn", "rapport du remplaçant", text_};
     Variant refs[3] = {Variant::byRef(texts[0]), Variant::byRef(texts[1]), Variant::byRef(texts[2])};
     check(events_->fire(5, refs));

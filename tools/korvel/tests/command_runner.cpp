@@ -32,9 +32,14 @@ static std::vector<std::string> commandLine(const std::vector<std::string>& args
   return words;
 }
 
-static int statusOf(int pid) {
+static int waitStatusOf(int pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+  return status;
+}
+
+static int statusOf(int pid) {
+  const int status = waitStatusOf(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -61,30 +66,52 @@ static std::string contentsOf(int fd) {
   return text;
 }
 
-CommandResult runCommand(const std::vector<std::string>& args, const std::string& input) {
-  const int in = temporaryFile();
-  const int out = temporaryFile();
-  const int err = temporaryFile();
-  check(::write(in, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
-  check(lseek(in, 0, SEEK_SET) == 0, "lseek");
+// Sets up `target` as `stream` says; returns the temporary file to read back, or -1.
+static int arrange(posix_spawn_file_actions_t& actions, int target, const Stream& stream) {
+  switch (stream.kind) {
+    case Stream::Captured: {
+      const int fd = temporaryFile();
+      posix_spawn_file_actions_adddup2(&actions, fd, target);
+      return fd;
+    }
+    case Stream::File:
+      posix_spawn_file_actions_addopen(&actions, target, stream.path,
+                                       target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+      return -1;
+    case Stream::Descriptor:
+      posix_spawn_file_actions_adddup2(&actions, stream.fd, target);
+      return -1;
+    case Stream::Closed:
+      posix_spawn_file_actions_addclose(&actions, target);
+      return -1;
+  }
+  return -1;
+}
 
+CommandResult runCommand(const std::vector<std::string>& args, const std::string& input, const Streams& streams) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  const int in = arrange(actions, STDIN_FILENO, streams.in);
+  const int out = arrange(actions, STDOUT_FILENO, streams.out);
+  const int err = arrange(actions, STDERR_FILENO, streams.err);
+  if (in >= 0) {
+    check(::write(in, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
+    check(lseek(in, 0, SEEK_SET) == 0, "lseek");
+  }
   auto words = commandLine(args);
   auto argv = argvOf(words);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(in);
+  if (in >= 0) close(in);
   if (spawned != 0) throw std::system_error(spawned, std::generic_category(), "posix_spawn");
 
   CommandResult result;
-  result.status = statusOf(pid);
-  result.out = contentsOf(out);
-  result.err = contentsOf(err);
+  const int status = waitStatusOf(pid);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (out >= 0) result.out = contentsOf(out);
+  if (err >= 0) result.err = contentsOf(err);
   return result;
 }
 

@@ -2,19 +2,14 @@
 // exit status.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "command_runner.h"
+#include "temporary_registry.h"
 
 namespace korvel::cli::testing {
 namespace {
@@ -55,9 +50,13 @@ const Case kCases[] = {
     // Bytes that are not UTF-8 are evaluated and written as they came.
     {"invalid UTF-8 passes through", {"1/0\xE9"}, "", "0\n",
      "traiterOpBinaire: Division par zéro: 1/0\xE9\n", 0},
-    // The prompt answers after the TEXTs, shows reports under the result and skips empty lines.
-    {"prompt", {"-i", "x=2"}, "x*3\n\n1/0\n", "2\n6\n0\n  traiterOpBinaire: Division par zéro: 1/0\n",
-     "", 0},
+    // The prompt answers after the TEXTs, shows reports under the result and skips empty lines;
+    // the TEXTs' own reports go to standard error, as without the prompt.
+    {"prompt", {"-i", "x=2", "1/0"}, "x*3\n\n1/0\n",
+     "2\n0\n6\n0\n  traiterOpBinaire: Division par zéro: 1/0\n", "traiterOpBinaire: Division par zéro: 1/0\n", 0},
+    // Typed text is UTF-8 for the editor, and a byte that is not UTF-8 is evaluated as it came.
+    {"prompt: the bytes typed are the text", {"-i"}, "\xC3\xA9=3\n\xC3\xA9+1\n1/0\xE9\r\n",
+     "3\n4\n0\n  traiterOpBinaire: Division par zéro: 1/0\xE9\n", "", 0},
     {"--version", {"--version"}, "", "korvel " KORVEL_VERSION "\n", "", 0},
 
     {"--json: the example line", {"--json", "(1/0)+1"}, "",
@@ -88,30 +87,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
 // The same answers whether the command links Korvel or drives it by dispatch.
 enum class Mode { Direct, Automation };
 
-// A registry of its own in a temporary folder, so that --register touches no user's registry
-// and parallel tests share no file. The previous setting comes back when it goes.
-class TemporaryRegistry {
-public:
-  TemporaryRegistry() {
-    if (!mkdtemp(dir_.data())) throw std::runtime_error("mkdtemp failed");
-    if (const char* previous = std::getenv(kVariable)) previous_ = previous;
-    setenv(kVariable, (dir_ + "/registry").c_str(), 1);
-  }
-  ~TemporaryRegistry() {
-    previous_ ? setenv(kVariable, previous_->c_str(), 1) : unsetenv(kVariable);
-    std::filesystem::remove_all(dir_);
-  }
-  TemporaryRegistry(const TemporaryRegistry&) = delete;
-  TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
-
-private:
-  static constexpr const char* kVariable = "AUTOMATION_REGISTRY";
-  std::string dir_ = std::filesystem::temp_directory_path() / "korvel_command_test.XXXXXX";
-  std::optional<std::string> previous_;
-};
-
-void useOwnRegistry() { static const TemporaryRegistry registry; }
-
 class KorvelCommand : public ::testing::TestWithParam<std::tuple<Case, Mode>> {};
 
 TEST_P(KorvelCommand, WritesAndExitsAsExpected) {
@@ -138,16 +113,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, KorvelCommand,
                            return name;
                          });
 
-// A usage error writes nothing on standard output, explains itself and exits with status 2.
+// A usage error writes nothing on standard output, explains itself and exits with status 2; a
+// text taken for an option is told how to give it.
 TEST(KorvelCommandUsage, RefusesWhatItCannotUnderstand) {
-  const std::vector<std::vector<std::string>> usages = {
-      {"--5"}, {"--bogus", "1"}, {"--register", "1"}, {"-i", "-"}};
-  for (const auto& args : usages) {
+  const std::string dashHint = "A TEXT that begins with \"-\" goes after --, as in: korvel -- -2^2\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usages = {
+      {{"-x"}, "The following argument was not expected: -x\n" + dashHint},
+      {{"-(1)"}, "The following argument was not expected: -(1)\n" + dashHint},
+      {{"1", "--5"}, "The following argument was not expected: --5\n" + dashHint},
+      {{"--bogus", "1"}, dashHint},
+      {{"--register", "1"}, "--register requires --automation"},
+      {{"-i", "-"}, "- reads standard input, which the prompt needs"},
+  };
+  for (const auto& [args, message] : usages) {
     const CommandResult result = runCommand(args, "");
     EXPECT_EQ(result.status, 2) << args.front();
     EXPECT_EQ(result.out, "") << args.front();
-    EXPECT_NE(result.err, "") << args.front();
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
   }
+}
+
+// The help names what a user cannot guess from the texts alone.
+TEST(KorvelCommandUsage, HelpNamesTheBuiltInsAndWhatAnUnknownNameCounts) {
+  const CommandResult result = runCommand({"--help"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("sin, sqr, cos, log, tan, atn, exp"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("neither a variable nor a function counts 0, without a report"), std::string::npos)
+      << result.out;
 }
 
 // Without a registration the automation mode cannot start: a message and status 3, no answer.

@@ -1,5 +1,6 @@
 // The tamrin-indent binary end to end: what it writes, where, and with which exit status.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,17 +47,57 @@ protected:
     return readFile(fs::path(TAMRIN_INDENT_DATA) / (name + ".indented"));
   }
   fs::path path(const std::string& name) const { return dir_ / name; }
+  struct stat status(const std::string& name) const {
+    struct stat result {};
+    EXPECT_EQ(::stat(path(name).c_str(), &result), 0) << name;
+    return result;
+  }
+  // No temporary file or copy is left behind.
+  void expectNoLeftover() const {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".save-"), std::string::npos) << entry.path();
+    }
+  }
 
   // Runs the command in the test's folder, with `input` on its standard input.
   Outcome run(const std::string& arguments, const std::string& input = "") const {
+    return shell(kBinary + " " + arguments, input);
+  }
+  // Runs a shell command line in the test's folder; the last command's output is the outcome's.
+  Outcome shell(const std::string& line, const std::string& input = "") const {
     writeFile(dir_ / ".in", input);
-    const std::string command = "cd '" + dir_.string() + "' && '" TAMRIN_INDENT_BINARY "' " +
-                                arguments + " < .in > .out 2> .err";
+    const std::string command = "cd '" + dir_.string() + "' && (" + line + ") < .in > .out 2> .err";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir_ / ".out"),
             readFile(dir_ / ".err")};
   }
 
+  // The command as an unprivileged user runs it, or nothing, with the reason in `why`. Anyone
+  // but root is such a user already. Root runs a copy of the binary (where it was built may be
+  // out of nobody's reach) as nobody through setpriv, and gives nobody the test's folder and
+  // every file in it.
+  std::optional<std::string> asUnprivilegedUser(std::string& why) const {
+    if (::geteuid() != 0) return kBinary;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+      why = "the system has no user nobody to run as";
+      return std::nullopt;
+    }
+    const std::string setpriv = "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                                " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
+    if (std::system((setpriv + "true 2> /dev/null").c_str()) != 0) {
+      why = "setpriv (util-linux) cannot run a command as nobody here";
+      return std::nullopt;
+    }
+    fs::copy_file(TAMRIN_INDENT_BINARY, dir_ / "tamrin-indent", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(::chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+      EXPECT_EQ(::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
+    }
+    return setpriv + "./tamrin-indent";
+  }
+
+  inline static const std::string kBinary = "'" TAMRIN_INDENT_BINARY "'";
   fs::path dir_;
 };
 
@@ -90,14 +132,15 @@ TEST_F(TamrinIndentCommand, CheckNamesTheFilesThatWouldChangeAndWritesNothing) {
   EXPECT_EQ(again.err, "");
 }
 
-TEST_F(TamrinIndentCommand, InPlaceRewritesOnlyWhatChangesAndKeepsPermissions) {
+TEST_F(TamrinIndentCommand, InPlaceRewritesOnlyWhatChangesAndKeepsPermissionsAndLinks) {
   writeFile(path("done.bas"), expected("module.bas"));
   fs::permissions(path("module.bas"), fs::perms(0640));
   fs::create_symlink("class.cls", path("link.cls"));
-  struct stat done {};
-  ASSERT_EQ(::stat(path("done.bas").c_str(), &done), 0);
+  fs::create_hard_link(path("form.frm"), path("hard.frm"));
+  const struct stat done = status("done.bas");
+  const ino_t form = status("form.frm").st_ino;
 
-  const Outcome outcome = run("-i module.bas done.bas link.cls");
+  const Outcome outcome = run("-i module.bas done.bas link.cls form.frm");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out + outcome.err, "");
 
@@ -106,14 +149,90 @@ TEST_F(TamrinIndentCommand, InPlaceRewritesOnlyWhatChangesAndKeepsPermissions) {
   // The link still names its target, which holds the new text.
   EXPECT_TRUE(fs::is_symlink(path("link.cls")));
   EXPECT_EQ(readFile(path("class.cls")), expected("class.cls"));
+  // The other hard link sees the new text: the file was rewritten through its inode.
+  EXPECT_EQ(readFile(path("hard.frm")), expected("form.frm"));
+  EXPECT_EQ(status("form.frm").st_ino, form);
   // A file that would not change is not even rewritten.
-  struct stat after {};
-  ASSERT_EQ(::stat(path("done.bas").c_str(), &after), 0);
+  const struct stat after = status("done.bas");
   EXPECT_EQ(after.st_ino, done.st_ino);
   EXPECT_EQ(after.st_mtim.tv_nsec, done.st_mtim.tv_nsec);
-  // No temporary file is left behind.
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find(".save-"), std::string::npos) << entry.path();
+  expectNoLeftover();
+}
+
+TEST_F(TamrinIndentCommand, InPlaceKeepsTheOwnerOfAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file another user's";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "the system has no user nobody";
+  // Root gives the new file nobody's owner and group, then the set-ID bits that the change of
+  // owner clears.
+  ASSERT_EQ(::chown(path("class.cls").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(path("class.cls").c_str(), 06750), 0);
+  Outcome outcome = run("-i class.cls");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(readFile(path("class.cls")), expected("class.cls"));
+  EXPECT_EQ(status("class.cls").st_uid, nobody->pw_uid);
+  EXPECT_EQ(status("class.cls").st_gid, nobody->pw_gid);
+  EXPECT_EQ(status("class.cls").st_mode & 07777, 06750u);
+
+  // Nobody may write root's file through its group but not give a new file to root: the file is
+  // rewritten in place.
+  std::string why;
+  const std::optional<std::string> unprivileged = asUnprivilegedUser(why);
+  if (!unprivileged) GTEST_SKIP() << why;
+  ASSERT_EQ(::chown(path("module.bas").c_str(), 0, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(path("module.bas").c_str(), 0664), 0);
+  const ino_t inode = status("module.bas").st_ino;
+  outcome = shell(*unprivileged + " -i module.bas");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(readFile(path("module.bas")), expected("module.bas"));
+  EXPECT_EQ(status("module.bas").st_ino, inode);
+  EXPECT_EQ(status("module.bas").st_uid, 0u);
+  expectNoLeftover();
+}
+
+TEST_F(TamrinIndentCommand, InPlaceRefusesAFileTheUserMayNotWriteAndDoesTheOthers) {
+  std::string why;
+  const std::optional<std::string> unprivileged = asUnprivilegedUser(why);
+  if (!unprivileged) GTEST_SKIP() << why;
+  // Read-only and already indented: nothing to write, so nothing to refuse.
+  writeFile(path("done.bas"), expected("module.bas"));
+  for (const char* name : {"module.bas", "done.bas"}) fs::permissions(path(name), fs::perms(0444));
+  const std::string original = readFile(path("module.bas"));
+
+  const Outcome outcome = shell(*unprivileged + " -i module.bas form.frm done.bas");
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.err, "tamrin-indent: module.bas: may not be written, left as it was: Permission denied\n");
+  EXPECT_EQ(readFile(path("module.bas")), original);
+  EXPECT_EQ(fs::status(path("module.bas")).permissions(), fs::perms(0444));
+  EXPECT_EQ(readFile(path("form.frm")), expected("form.frm"));
+  expectNoLeftover();
+}
+
+TEST_F(TamrinIndentCommand, InputsThatAreNoRegularFileAreReadButNotRewritten) {
+  ASSERT_EQ(::mkfifo(path("pipe.bas").c_str(), 0644), 0);
+  struct Case {
+    std::string line;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  // Each command is given a minute, so that one that waits for ever fails instead of hanging.
+  const std::string command = "timeout 60 " + kBinary;
+  const std::vector<Case> cases = {
+      {"cat module.bas | " + command + " /dev/stdin", 0, expected("module.bas"), ""},
+      // Refused before the pipe is opened, which would wait for a writer.
+      {command + " -i pipe.bas", 3, "", "tamrin-indent: pipe.bas: is not a regular file\n"},
+      {"(timeout 60 cat module.bas > pipe.bas &) && " + command + " pipe.bas", 0, expected("module.bas"), ""},
+      {"cat module.bas | " + command + " -i /dev/stdin", 3, "", "tamrin-indent: /dev/stdin: is not a regular file\n"},
+      {command + " /dev/null", 0, "", ""},
+      {command + " /dev/zero", 3, "", "tamrin-indent: /dev/zero: holds a NUL byte (at offset 0), not a module file\n"},
+      {"yes | " + command, 3, "", "tamrin-indent: <stdin>: is larger than 1 GiB, not a module file\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = shell(c.line);
+    EXPECT_EQ(outcome.status, c.status) << c.line;
+    EXPECT_EQ(outcome.out, c.out) << c.line;
+    EXPECT_EQ(outcome.err, c.err) << c.line;
   }
 }
 
@@ -143,6 +262,8 @@ TEST_F(TamrinIndentCommand, UsageErrorsWriteNothing) {
       {"-i", "-i cannot rewrite standard input"},
       {"-i module.bas -", "-i cannot rewrite standard input"},
       {"-i --check module.bas", "-i and --check exclude each other"},
+      {"--lsp module.bas", "--lsp takes no FILE and no other option"},
+      {"--lsp --check", "--lsp takes no FILE and no other option"},
       {"--frobnicate module.bas", "frobnicate"},
   };
   const std::string original = readFile(path("module.bas"));
@@ -174,23 +295,58 @@ TEST_F(TamrinIndentCommand, FilesThatCannotBeProcessedAreNamedAndTheOthersStillD
 }
 
 TEST_F(TamrinIndentCommand, AFileThatCannotBeWrittenIsLeftAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  // A file size limit stops root as it stops anyone (the right to raise a limit is no right to
+  // pass it), with no file system to mount: `ulimit -f 8` allows 8 blocks of 512 or 1024 bytes,
+  // as the shell counts them, and a module of 120 KB fails halfway, in the new file beside it or,
+  // for a file with two links, in the copy of its old bytes.
+  std::string large = "Public Sub A()\n";
+  for (int i = 0; i < 20'000; ++i) large += "x = 1\n";
+  large += "End Sub\n";
+  writeFile(path("large.bas"), large);
+  writeFile(path("linked.bas"), large);
+  fs::create_hard_link(path("linked.bas"), path("other.bas"));
+  struct Case {
+    std::string file;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"large.bas", "cannot write: File too large"},
+      {"linked.bas", "cannot copy its old bytes beside it: File too large"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = shell("ulimit -f 8 && " + kBinary + " -i " + c.file);
+    EXPECT_EQ(outcome.status, 3) << c.file;
+    EXPECT_EQ(outcome.err, "tamrin-indent: " + c.file + ": " + c.problem + "\n");
+    EXPECT_EQ(readFile(path(c.file)), large) << c.file;
+  }
+  EXPECT_EQ(readFile(path("other.bas")), large);
+
+  // A folder where no file can be created stops an unprivileged user.
   fs::create_directory(path("locked"));
   fs::copy_file(path("module.bas"), path("locked/module.bas"));
+  std::string why;
+  const std::optional<std::string> unprivileged = asUnprivilegedUser(why);
+  if (!unprivileged) GTEST_SKIP() << why;
   fs::permissions(path("locked"), fs::perms(0555));
-  const Outcome outcome = run("-i locked/module.bas");
+  const Outcome outcome = shell(*unprivileged + " -i locked/module.bas");
   fs::permissions(path("locked"), fs::perms(0755));
   EXPECT_EQ(outcome.status, 3);
-  EXPECT_NE(outcome.err.find("locked/module.bas: cannot create a temporary file"), std::string::npos);
+  EXPECT_EQ(outcome.err,
+            "tamrin-indent: locked/module.bas: cannot create a temporary file beside it: Permission denied\n");
   EXPECT_EQ(readFile(path("locked/module.bas")), readFile(path("module.bas")));
+  expectNoLeftover();
 }
 
-TEST_F(TamrinIndentCommand, HelpShowsTheOptionsAndAnExample) {
+TEST_F(TamrinIndentCommand, HelpShowsTheOptionsAndAnExampleAndVersionTheRelease) {
   const Outcome outcome = run("--help");
   EXPECT_EQ(outcome.status, 0);
-  for (const char* text : {"--in-place", "--check", "--lines", "--column", "Examples:"}) {
+  for (const char* text : {"--in-place", "--check", "--lines", "--column", "--version", "Examples:"}) {
     EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
   }
+  const Outcome version = run("--version module.bas");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tamrin-indent " TAMRIN_INDENT_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/server.h"
@@ -13,9 +14,27 @@
 
 namespace automation {
 
-// Loads `path` (made absolute) and calls its registration entry point.
-AUTOMATION_API Status registerLibrary(const std::string& path) noexcept;
-AUTOMATION_API Status unregisterLibrary(const std::string& path) noexcept;
+// `path` made absolute and normal (links kept), as registry records name libraries.
+AUTOMATION_API std::string libraryRecordPath(const std::string& path);
+
+// Loads the library at `path` (as libraryRecordPath names it) and calls its registration or
+// unregistration entry point, which writes the registry of `scope`.
+AUTOMATION_API Status registerLibrary(const std::string& path, RegistryScope scope = RegistryScope::user) noexcept;
+AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope scope = RegistryScope::user) noexcept;
+
+// What the removal of a library's records found and did.
+struct Unregistration {
+  std::string library;         // the path as records name it
+  bool wasRegistered = false;  // some record named the library
+  bool libraryRan = false;     // the library's own unregistration ran, removing the keys it wrote
+  std::string whyNotRun;       // why it did not, when it was asked to
+  std::vector<std::string> keysLeft;  // keys named after one of its programmatic identifiers, left
+};
+// Removes every record of the registry of `scope` that names the library at `path`, which need
+// not exist any more. When `runLibrary` is set and the library loads, its own unregistration
+// runs first. Nothing is written, not even a lock file, when no record names the library.
+AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope scope, bool runLibrary,
+                                        Unregistration& outcome) noexcept;
 
 // The entry table of the server library at the absolute `path`, loading it on first use.
 AUTOMATION_API Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept;

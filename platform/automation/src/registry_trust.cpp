@@ -1,0 +1,146 @@
+// Whether a registry may be trusted: a file that another user could have written would make
+// every client load the library of that user's choosing. The file, each link on the way to it
+// and every folder above them must belong to the user or to root (to root alone for the
+// machine-wide registry) and be writable by nobody else; a folder of root's with the sticky
+// bit (as /tmp) is the exception, since there nobody may replace another's entries. Folders
+// above the user's home are not the user's to vouch for and are not checked.
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "automation/status.h"
+#include "registry_internal.h"
+
+namespace automation::detail {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& registry, const std::string& problem) {
+  throw Error(code::registryError, "refusing the registry '" + registry + "': " + problem);
+}
+
+std::string octal(mode_t mode) {
+  char digits[8];
+  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(mode & 07777), 8);
+  return "0" + std::string(digits, r.ptr);
+}
+
+// `folder` with every link resolved, or "" with `error` set.
+std::string realFolder(const std::string& folder, int& error) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved)) return resolved;
+  error = errno;
+  return {};
+}
+
+// The user's home as the password database has it (the environment's HOME only without an
+// entry), resolved, or "" when there is none.
+std::string homeFolder() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  std::string home;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    home = found->pw_dir;
+  else if (const char* env = std::getenv("HOME"))
+    home = env;
+  int error = 0;
+  return home.empty() || home.front() != '/' ? std::string() : realFolder(home, error);
+}
+
+bool trustedOwner(uid_t owner, RegistryScope scope) {
+  return owner == 0 || (scope == RegistryScope::user && owner == ::geteuid());
+}
+
+std::string ownerProblem(const struct stat& st, RegistryScope scope) {
+  const std::string owner = "is owned by user " + std::to_string(st.st_uid);
+  if (scope == RegistryScope::system) return owner + ", not by root";
+  return owner + ", neither by you (user " + std::to_string(::geteuid()) + ") nor by root";
+}
+
+void checkEntry(const std::string& registry, const std::string& subject, const struct stat& st, RegistryScope scope) {
+  if (!trustedOwner(st.st_uid, scope)) refuse(registry, subject + " " + ownerProblem(st, scope));
+  // A link's own mode means nothing; its target is checked in turn.
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)))
+    refuse(registry, subject + " may be written by its group or by others (mode " + octal(st.st_mode) + ")");
+}
+
+void checkFolders(const std::string& registry, std::string folder, RegistryScope scope) {
+  const std::string home = scope == RegistryScope::user ? homeFolder() : std::string();
+  for (;;) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+      refuse(registry, "cannot examine the folder '" + folder + "': " + std::strerror(errno));
+    const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
+    if (!rootsSticky) {
+      if (!trustedOwner(st.st_uid, scope)) refuse(registry, "the folder '" + folder + "' above it " + ownerProblem(st, scope));
+      if (st.st_mode & (S_IWGRP | S_IWOTH))
+        refuse(registry, "the folder '" + folder + "' above it may be written by its group or by others (mode " +
+                             octal(st.st_mode) + ") and is not root's folder with the sticky bit");
+    }
+    if (folder == "/" || folder == home) return;
+    folder = directoryOf(folder);
+  }
+}
+
+// The links among the folders that `folder` names: they are resolved before the folders are
+// checked, but whoever owns one could point it elsewhere later.
+void checkFolderLinks(const std::string& registry, const std::string& folder, RegistryScope scope) {
+  for (std::size_t at = 0; at != std::string::npos;) {
+    at = folder.find('/', at + 1);
+    const std::string prefix = folder.substr(0, at);
+    struct stat st {};
+    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) checkEntry(registry, "the symbolic link '" + prefix + "'", st, scope);
+  }
+}
+
+}  // namespace
+
+std::string trustedRegistryFile(const std::string& path, RegistryScope scope) {
+  std::string current = path;
+  for (int links = 0;; ++links) {
+    if (links > 40) refuse(path, "its symbolic links lead on and on");
+    checkFolderLinks(path, directoryOf(current), scope);
+    int error = 0;
+    const std::string folder = realFolder(directoryOf(current), error);
+    if (folder.empty()) {
+      if (error == ENOENT || error == ENOTDIR) return current;  // no folder, no file: nothing to trust yet
+      refuse(path, "cannot reach the folder of '" + current + "': " + std::strerror(error));
+    }
+    checkFolders(path, folder, scope);
+    const std::size_t slash = current.rfind('/');
+    const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+    const std::string within = folder == "/" ? "" : folder;
+    const std::string file = within + "/" + name;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+      if (errno == ENOENT) return file;
+      refuse(path, "cannot examine '" + file + "': " + std::strerror(errno));
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      checkEntry(path, "the file '" + file + "'", st, scope);
+      if (!S_ISREG(st.st_mode)) refuse(path, "'" + file + "' is not a regular file");
+      return file;
+    }
+    checkEntry(path, "the symbolic link '" + file + "'", st, scope);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
+    if (n < 0) refuse(path, "cannot read the symbolic link '" + file + "': " + std::strerror(errno));
+    target.resize(static_cast<std::size_t>(n));
+    current = !target.empty() && target.front() == '/' ? target : within + "/" + target;
+  }
+}
+
+void checkOpenedFile(int fd, const std::string& path, const std::string& file, const char* role, RegistryScope scope) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) refuse(path, "cannot examine '" + file + "': " + std::strerror(errno));
+  checkEntry(path, std::string("the ") + role + " '" + file + "'", st, scope);
+  if (!S_ISREG(st.st_mode)) refuse(path, std::string("the ") + role + " '" + file + "' is not a regular file");
+}
+
+}  // namespace automation::detail
