@@ -2,7 +2,7 @@
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: deps build test run bench asan-test fuzz install clean
+.PHONY: deps build test run bench asan-test fuzz install package package-test clean
 
 deps:
 	@scripts/install-deps
@@ -35,5 +35,16 @@ fuzz: deps
 install: build
 	@cmake --install build --prefix "$(PREFIX)"
 
+# The Debian packages (and their -dbgsym packages, .changes and .buildinfo) into build-packages/.
+package: deps
+	@scripts/build-packages build-packages
+
+# The packages built, checked with lintian, installed in a fresh Debian 12 system (debootstrap)
+# and removed again. Root only.
+package-test: deps
+	@scripts/test-packages build-packages
+
+# --one-file-system: an interrupted package test may leave a mount under build-packages/chroot.
 clean:
 	rm -rf build build-debug build-asan build-fuzz
+	rm -rf --one-file-system build-packages
