@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -125,16 +126,25 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::ScriptedServices services;
   forms::installServices(&services);
-  const Registry registry;
+  // The registry and the cases are set up before the first benchmark: a failure there ends the
+  // run with its reason rather than through std::terminate.
+  try {
+    const Registry registry;
 
-  const std::vector<Case> all = cases();
-  for (const Case& c : all) benchmark::RegisterBenchmark(("BM_KorvelEvaluer/" + c.name).c_str(), korvelEvaluer, c);
-  for (const Case& c : all) benchmark::RegisterBenchmark(("BM_AutomationPath/" + c.name).c_str(), automationPath, c);
-  for (const Case& c : all) benchmark::RegisterBenchmark(("BM_WholeKeyRelease/" + c.name).c_str(), wholeKeyRelease, c);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+    const std::vector<Case> all = cases();
+    for (const Case& c : all) benchmark::RegisterBenchmark(("BM_KorvelEvaluer/" + c.name).c_str(), korvelEvaluer, c);
+    for (const Case& c : all) benchmark::RegisterBenchmark(("BM_AutomationPath/" + c.name).c_str(), automationPath, c);
+    for (const Case& c : all)
+      benchmark::RegisterBenchmark(("BM_WholeKeyRelease/" + c.name).c_str(), wholeKeyRelease, c);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_panel: %s\n", e.what());
+    forms::installServices(nullptr);
+    return 1;
+  }
   forms::installServices(nullptr);
   return 0;
 }

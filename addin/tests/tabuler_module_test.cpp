@@ -43,6 +43,7 @@ struct Line {
 // Runs the lines (given without indentation) over a whole module and checks each line's tabs.
 void expectTabs(const std::vector<Line>& expected) {
   std::vector<std::string> input;
+  input.reserve(expected.size());
   for (const Line& line : expected) input.emplace_back(line.text);
   const Result result = tabuler(input);
   ASSERT_EQ(result.lines.size(), expected.size());
@@ -67,6 +68,7 @@ TEST(TabulerModule, ExampleProcedureTabsAndLevels) {
       {"End Sub", 0, 0},
   };
   std::vector<std::string> input;
+  input.reserve(steps.size());
   for (const Step& step : steps) input.emplace_back(step.text);
   const Result result = tabuler(input);
   for (std::size_t i = 0; i < steps.size(); ++i) {

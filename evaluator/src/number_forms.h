@@ -99,7 +99,7 @@ inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 // Digits below 10^15 times a power of ten from 10^-22 to 10^22: both are exact in a double, so
 // one multiplication or division rounds their value correctly, as the standard conversion would.
 inline double exactProduct(bool negative, std::int64_t digits, std::int64_t scale) noexcept {
-  const double m = static_cast<double>(digits);
+  const auto m = static_cast<double>(digits);
   const double magnitude = digits == 0 ? 0.0 : scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
   return negative ? -magnitude : magnitude;
 }

@@ -110,8 +110,11 @@ inline std::string pathName(const ::testing::TestParamInfo<Path>& info) {
 
 // A suite of tables named after a stage, run on both roads: KORVEL_PATHS_SUITE before its tests,
 // KORVEL_PATHS_INSTANTIATE after them.
+// The argument is the name of the class declared, which parentheses cannot enclose.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KORVEL_PATHS_SUITE(Suite) \
   class Suite : public ::korvel::testing::BothPaths {}
+// NOLINTEND(bugprone-macro-parentheses)
 #define KORVEL_PATHS_INSTANTIATE(Suite)                                                                  \
   INSTANTIATE_TEST_SUITE_P(Paths, Suite, ::testing::Values(::korvel::detail::Path::OnePass,             \
                                                           ::korvel::detail::Path::StagesAlone),         \

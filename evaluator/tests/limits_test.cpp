@@ -54,7 +54,7 @@ TEST_P(Nesting, TheEvalBeyondTheLimitReportsAndReturnsZero) {
 TEST_P(Nesting, CallsCountLikeGroups) {
   Evaluation e(path());
   std::string text = "1";
-  for (int i = 0; i < kMaxNesting + 5; ++i) text = "sin(" + text + ")";
+  for (int i = 0; i < kMaxNesting + 5; ++i) text.insert(0, "sin(").push_back(')');
   const Outcome out = e.run(text);
   ASSERT_FALSE(out.reports.empty());
   EXPECT_EQ(out.reports[0].FonctionName, "Eval");
@@ -62,7 +62,7 @@ TEST_P(Nesting, CallsCountLikeGroups) {
 
   e.run("f(x) = x+1");
   text = "0";
-  for (int i = 0; i < kMaxNesting + 5; ++i) text = "f(" + text + ")";
+  for (int i = 0; i < kMaxNesting + 5; ++i) text.insert(0, "f(").push_back(')');
   EXPECT_TRUE(e.run(text).value);
 }
 

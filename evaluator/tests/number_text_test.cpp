@@ -172,9 +172,11 @@ TEST(NumericReading, AgreesWithTheStandardConversion) {
     for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + random() % 10);
     const std::size_t comma = random() % (digits.size() + 1);
     const int exponent = static_cast<int>(random() % 61) - 30;
-    std::string text = digits.substr(0, comma) + "," + digits.substr(comma) + "E" + std::to_string(exponent);
-    std::string standard = digits.substr(0, comma) + "." + digits.substr(comma) + "e" + std::to_string(exponent);
-    if (comma == 0) standard = "0" + standard;
+    std::string text = digits;
+    text.insert(comma, ",").append("E").append(std::to_string(exponent));
+    std::string standard = digits;
+    standard.insert(comma, ".").append("e").append(std::to_string(exponent));
+    if (comma == 0) standard.insert(0, "0");
     double expected = 0;
     std::from_chars(standard.data(), standard.data() + standard.size(), expected);
     EXPECT_EQ(*reading(text), expected) << text;

@@ -128,7 +128,7 @@ std::string nestedGroups(int levels) {
 
 std::string nestedCalls(int levels) {
   std::string text = "0";
-  for (int i = 0; i < levels; ++i) text = "sin(" + text + ")";
+  for (int i = 0; i < levels; ++i) text.insert(0, "sin(").push_back(')');
   return text;
 }
 

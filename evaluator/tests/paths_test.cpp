@@ -58,9 +58,11 @@ void expectSameRoads(const std::vector<std::string>& texts, const std::string& o
   for (const Sink sink : {Sink::Record, Sink::None, Sink::Assign}) {
     Roads roads(sink);
     for (const auto& text : texts) {
+      std::string where = origin;
+      where.append(": ").append(text);
       const Outcome stages = roads.stages.run(text);
-      expectSame(stages, roads.onePass.run(text), origin + ", one-pass road: " + text);
-      expectSame(stages, roads.reference.run(text), origin + ", literal operator stage: " + text);
+      expectSame(stages, roads.onePass.run(text), where + ", one-pass road");
+      expectSame(stages, roads.reference.run(text), where + ", literal operator stage");
     }
   }
 }

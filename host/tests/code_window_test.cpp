@@ -80,7 +80,7 @@ void CodeWindowTest::cleanup() {
 }
 
 QString CodeWindowTest::write(const QString& name, const QByteArray& bytes) {
-  const QString path = folder_->filePath(name);
+  QString path = folder_->filePath(name);
   writeBytes(path, bytes);
   return path;
 }
@@ -196,9 +196,9 @@ void CodeWindowTest::editsThroughTheCodeWindow() {
       [](environment::CodeWindow& w) { w.deleteLines(w.countOfLines(), 1); },
       [](environment::CodeWindow& w) { w.replaceLine(1, "' été \t€"); },
   };
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    edits[i](expected);
-    edits[i](window);
+  for (const auto& edit : edits) {
+    edit(expected);
+    edit(window);
     QCOMPARE(linesOf(window), linesOf(expected));
     QStringList shown;
     for (const std::string& line : linesOf(expected)) shown << QString::fromStdString(line);

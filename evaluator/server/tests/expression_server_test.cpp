@@ -38,7 +38,7 @@ protected:
   }
 
   // Advises a sink that records every report and then lets `react` change the arguments.
-  void sink(std::function<Status(Variant* args)> react = {}) {
+  void sink(const std::function<Status(Variant* args)>& react = {}) {
     const auto handler = [this, react](DispId id, std::span<Variant> args) {
       EXPECT_EQ(id, dispid::evalError);
       reports.push_back({*args[0].ifString(), *args[1].ifString(), *args[2].ifString()});

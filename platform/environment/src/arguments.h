@@ -18,7 +18,7 @@ public:
   static constexpr std::size_t capacity = 5;
 
   // Nothing is filled in here: a call is cheaper without it, and layOut sets what it uses.
-  Arguments() noexcept {}
+  Arguments() noexcept = default;
 
   // False when `args` do not fit `member`: too many, or a required one omitted.
   bool layOut(const automation::MemberInfo& member, std::span<automation::Variant> args) {

@@ -36,6 +36,8 @@ enum class ThingKind : std::uint8_t { None, Vbe, Control, ToolWindow, AddIn };
 struct Thing {
   ThingKind kind = ThingKind::None;
   std::uint64_t id = 0;
+  // clang-tidy 14 takes the 0 of the comparison it writes for a defaulted <=> for a null pointer.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   auto operator<=>(const Thing&) const = default;
 };
 

@@ -35,7 +35,7 @@ bool exists(std::string_view operation) {
 void TestHooks::refuse(std::string operation, Refusal when) {
   if (!exists(operation))
     throw std::invalid_argument("no operation of VBIDE is named '" + operation +
-                                "' (\"Interface.Member\", \"Interface.Member=\" for a put)");
+                                R"(' ("Interface.Member", "Interface.Member=" for a put))");
   if (when.calls != Refusal::Calls::Every && when.n == 0)
     throw std::invalid_argument("refusal of '" + operation + "': calls are counted from 1");
   refusals_.insert_or_assign(std::move(operation), Counted{when, 0});

@@ -48,8 +48,9 @@ void Environment::Impl::closeToolWindow(ToolWindowId id) {
   ToolWindow& window = toolWindow(id);
   // Out of the model before the view hears of it, but the document lives until the view has
   // let it go.
+  const auto at = toolWindows_.begin() + (&window - toolWindows_.data());
   const ToolWindow closed = std::move(window);
-  toolWindows_.erase(toolWindows_.begin() + (&window - toolWindows_.data()));
+  toolWindows_.erase(at);
   tell([&](Observer& o) { o.toolWindowClosed(id); });
 }
 

@@ -33,8 +33,8 @@ struct Fixture {
   Variant source() { return events.get("CommandBarEvents", {control}); }
 
   // A sink that writes "name: handled/cancel as it found them" and applies `change`.
-  EventConnection connect(const Variant& source, std::vector<std::string>& heard, std::string name,
-                          std::function<Status(std::span<Variant>)> change = {}) {
+  EventConnection connect(const Variant& source, std::vector<std::string>& heard, const std::string& name,
+                          const std::function<Status(std::span<Variant>)>& change = {}) {
     const Ref<automation::Dispatch> sink = automation::makeEventSink(
         nullptr, [this, &heard, name, change](automation::DispId id, std::span<Variant> args) -> Status {
           EXPECT_EQ(id, vbide::clickDispId);

@@ -33,8 +33,9 @@ void CommandButton::setPicture(const Picture& picture) {
   QImage image(picture.width, picture.height, QImage::Format_ARGB32);
   for (std::int32_t y = 0; y < picture.height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
     for (std::int32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+      const std::uint32_t pixel = picture.pixels[row + static_cast<std::size_t>(x)];
       line[x] = (pixel & 0xFFFFFFu) == defaultMaskColor ? 0u : pixel;
     }
   }

@@ -19,7 +19,7 @@ constexpr std::uint32_t grey = 0xFF000000 | forms::CommandButton::defaultMaskCol
 
 // A picture all red but for the masked pixel at (7, 6).
 forms::Picture redWithAHole() {
-  forms::Picture p{15, 13, std::vector<std::uint32_t>(15 * 13, red)};
+  forms::Picture p{15, 13, std::vector<std::uint32_t>(std::size_t{15} * 13, red)};
   p.pixels[6 * 15 + 7] = grey;
   return p;
 }

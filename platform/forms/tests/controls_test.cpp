@@ -135,7 +135,7 @@ TEST_F(Controls, NegativeSizesSetAsPropertiesAreInvalidValues) {
 
 TEST_F(Controls, TheControlNameIsTheObjectAndTheAccessibleName) {
   for (const forms::Control* c : std::initializer_list<const forms::Control*>{&twips_, &pixel_, &list_, &button_}) {
-    QWidget* found = sheet_.rootWidget()->findChild<QWidget*>(QString::fromStdString(c->Name()));
+    auto* found = sheet_.rootWidget()->findChild<QWidget*>(QString::fromStdString(c->Name()));
     EXPECT_EQ(found, c->widget()) << c->Name();
     EXPECT_EQ(found->accessibleName().toStdString(), c->Name());
     EXPECT_EQ(found->parentWidget(), sheet_.rootWidget());

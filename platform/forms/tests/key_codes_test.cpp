@@ -102,7 +102,7 @@ TEST(KeyCodes, NonLatinLettersByPlaceOrNativeKeyAndOtherwiseZero) {
 class KeyUpOfATextBox : public ::testing::Test {
 protected:
   void SetUp() override {
-    box_.onKeyUp([this](std::int32_t code, std::int32_t shift) { released_.push_back({code, shift}); });
+    box_.onKeyUp([this](std::int32_t code, std::int32_t shift) { released_.emplace_back(code, shift); });
     sheet_.show();
     box_.SetFocus();
   }

@@ -134,7 +134,7 @@ TEST(QtInputBox, AnswersTheTextOnOkAndAnEmptyTextOtherwise) {
     std::function<void(QWidget*)> act;
     std::string answer;
   };
-  const auto typeAnd = [](std::function<void(QWidget*)> then) {
+  const auto typeAnd = [](const std::function<void(QWidget*)>& then) {
     return [then](QWidget* dialog) {
       auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("answer"));
       QTest::keyClicks(field, "12,5");

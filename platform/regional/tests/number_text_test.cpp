@@ -137,7 +137,7 @@ TEST(NumberText, RoundsLikeTheStandardConversion) {
   }
   for (int k = -10; k <= 16; ++k) {
     double value = std::pow(10.0, k);
-    float single = static_cast<float>(value);
+    auto single = static_cast<float>(value);
     for (int step = 0; step < 500; ++step) {
       value = std::nextafter(value, 0.0);
       single = std::nextafter(single, 0.0f);
@@ -160,7 +160,7 @@ TEST(NumberText, ExactPartsGiveTheRoundedValue) {
       ASSERT_TRUE(roundNumber(value, precision, r));
       if (!r.exact) continue;
       ++exact;
-      const double m = static_cast<double>(r.integer);
+      const auto m = static_cast<double>(r.integer);
       const double parts = r.scale >= 0 ? m * std::pow(10.0, r.scale) : m / std::pow(10.0, -r.scale);
       const std::string text =
           std::string(r.digits, static_cast<std::size_t>(r.count)) + "e" + std::to_string(r.exponent - (r.count - 1));

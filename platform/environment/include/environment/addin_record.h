@@ -14,7 +14,7 @@ namespace environment {
 
 // Every add-in record lives in a key of its own beneath the root:
 //   <addInRoot>\<addInSubKey>\<programmatic identifier of the add-in's class>
-inline constexpr std::string_view addInRoot = "HKEY_CURRENT_USER\\Software\\Microsoft\\Visual Basic\\6.0";
+inline constexpr std::string_view addInRoot = R"(HKEY_CURRENT_USER\Software\Microsoft\Visual Basic\6.0)";
 inline constexpr std::string_view addInSubKey = "Atelier\\Complements";
 
 namespace addin_value {

@@ -112,7 +112,7 @@ void roundFinite(double value, RoundedNumber& r) noexcept {
     return;
   }
   const double magnitude = std::fabs(value);
-  constexpr double kLimit = static_cast<double>(kWidePowers[N]);
+  constexpr auto kLimit = static_cast<double>(kWidePowers[N]);
   // An integer below 10^N has at most N digits: rounding keeps it whole.
   if (magnitude < kLimit && static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude) {
     r.integer = static_cast<std::uint64_t>(magnitude);
