@@ -1,6 +1,7 @@
 // korvel: evaluates texts on one Expression, from the command line, standard input or a prompt.
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -146,9 +147,7 @@ int parseExit(const CLI::App& app, const CLI::ParseError& error, Streams& stream
   return code == 0 ? ExitSuccess : ExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int korvelCommand(int argc, char** argv) {
   const ClosedDescriptors closed = holdClosedStandardDescriptors();
   Streams streams{StandardInput(closed.input), OutputStream(STDOUT_FILENO, "standard output", closed.output),
                   OutputStream(STDERR_FILENO, "standard error", closed.error)};
@@ -193,4 +192,20 @@ int main(int argc, char** argv) {
     tell(streams, std::string("korvel: ") + error.what() + '\n');
     return ExitEvaluationFailed;
   }
+}
+
+}  // namespace
+
+// What the command lets through (memory running out while it sets up, say) still ends it with a
+// message and a failure status, not with std::terminate's abort. Its streams are gone by then, so
+// the message goes through stdio's stderr.
+int main(int argc, char** argv) {
+  try {
+    return korvelCommand(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvel: %s\n", error.what());
+  } catch (...) {
+    std::fputs("korvel: unexpected failure\n", stderr);
+  }
+  return ExitEvaluationFailed;
 }

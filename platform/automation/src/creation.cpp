@@ -4,7 +4,7 @@ namespace automation {
 
 // Where a lookup looked, for its failure: both registries that readRegistry merges.
 static std::string registries() {
-  const std::string machineWide = "the machine-wide registry '" + systemRegistryPath() + "'";
+  std::string machineWide = "the machine-wide registry '" + systemRegistryPath() + "'";
   try {
     return "the registry '" + registryPath() + "' or " + machineWide;
   } catch (const Error&) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "automation/status.h"
@@ -116,7 +117,8 @@ std::string trustedRegistryFile(const std::string& path, RegistryScope scope) {
     const std::size_t slash = current.rfind('/');
     const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
     const std::string within = folder == "/" ? "" : folder;
-    const std::string file = within + "/" + name;
+    std::string file = within;
+    file.append("/").append(name);
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) {
       if (errno == ENOENT) return file;
@@ -132,7 +134,8 @@ std::string trustedRegistryFile(const std::string& path, RegistryScope scope) {
     const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
     if (n < 0) refuse(path, "cannot read the symbolic link '" + file + "': " + std::strerror(errno));
     target.resize(static_cast<std::size_t>(n));
-    current = !target.empty() && target.front() == '/' ? target : within + "/" + target;
+    if (target.empty() || target.front() != '/') target.insert(0, within + "/");
+    current = std::move(target);
   }
 }
 

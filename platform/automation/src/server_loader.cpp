@@ -25,7 +25,7 @@ struct LibraryTable {
 };
 
 LibraryTable& table() {
-  static LibraryTable* t = new LibraryTable;  // never destroyed: servers may outlive static destruction
+  static auto* t = new LibraryTable;  // never destroyed: servers may outlive static destruction
   return *t;
 }
 }  // namespace

@@ -29,10 +29,13 @@ TEST_F(Creation, ClearErrorsForEveryWayCreationCanFail) {
       {PANEL_SERVER, code::classNotProvided, "does not provide the class " + clsid},
       {"relative/panel.so", code::badRegistration, "refusing to load 'relative/panel.so': a registered library path must be absolute"},
   };
+  const auto brokenRecord = [&](const std::string& library) -> std::string {
+    if (library.empty()) return "";
+    return "[class " + clsid + "]\nlibrary = \"" + library +
+           "\"\nthreading = \"apartment\"\n[progid Fixture.Broken]\nclass = \"" + clsid + "\"\n";
+  };
   for (const Case& c : cases) {
-    testing::writeFile(registry(), c.library.empty() ? "" : "[class " + clsid + "]\nlibrary = \"" + c.library +
-                                                       "\"\nthreading = \"apartment\"\n[progid Fixture.Broken]\nclass = \"" +
-                                                       clsid + "\"\n");
+    testing::writeFile(registry(), brokenRecord(c.library));
     Ref<Dispatch> object;
     const Status s = createObject("Fixture.Broken", object);
     EXPECT_EQ(s.code(), c.code) << c.library;

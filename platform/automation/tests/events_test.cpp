@@ -78,7 +78,7 @@ TEST_F(Events, ASinkMayUnadviseItselfAndOthersDuringTheEvent) {
   EventConnection self, other;
   std::vector<std::string> log;
   const auto sink = makeEventSink(events, [&](DispId, std::span<Variant>) {
-    log.push_back("self");
+    log.emplace_back("self");
     self.disconnect();
     other.disconnect();
     return Status();

@@ -62,12 +62,13 @@ TEST_F(RegistryScopes, TheUsersRecordsWinOverTheMachineWideOnesOneByOne) {
     std::string problem;
   };
   const std::string file = systemRegistry();
+  const std::string refused = "refusing the registry '" + file + "': the file '" + file + "' ";
   for (const Fault& f : {Fault{"group-writable", [&] { return ::chmod(file.c_str(), 0664); }, "may be written by its group or by others (mode 0664)"},
                          Fault{"another user's", [&] { return ::chown(file.c_str(), testing::nobody, 0); }, "is owned by user 65534, not by root"}}) {
     SCOPED_TRACE(f.name);
     ASSERT_EQ(f.make(), 0);
     EXPECT_EQ(classIdOf("Fixturia.Panel", found).description(),
-              "refusing the registry '" + file + "': the file '" + file + "' " + f.problem);
+              refused + f.problem);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
   }

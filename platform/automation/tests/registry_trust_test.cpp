@@ -102,7 +102,7 @@ void expectRefused(const std::vector<Refusal>& cases, const std::string& base) {
 }
 
 std::string plainRegistry(const std::string& folder, mode_t mode) {
-  const std::string path = folder + "/registry";
+  std::string path = folder + "/registry";
   testing::writeFile(path, someRecords);
   ::chmod(path.c_str(), mode);
   return path;
@@ -112,7 +112,7 @@ std::string plainRegistry(const std::string& folder, mode_t mode) {
 std::string registryInFolder(const std::string& folder, mode_t mode, bool givenAway) {
   const std::string sub = folder + "/sub";
   ::mkdir(sub.c_str(), 0700);
-  const std::string path = plainRegistry(sub, 0600);
+  std::string path = plainRegistry(sub, 0600);
   if (givenAway) {
     EXPECT_EQ(::chown(sub.c_str(), testing::nobody, testing::nobody), 0);
   }
@@ -122,7 +122,7 @@ std::string registryInFolder(const std::string& folder, mode_t mode, bool givenA
 
 // FOLDER/registry, a link to `target` (relative to FOLDER).
 std::string linkTo(const std::string& folder, const std::string& target) {
-  const std::string path = folder + "/registry";
+  std::string path = folder + "/registry";
   EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0);
   return path;
 }
@@ -153,7 +153,7 @@ TEST_F(RegistryTrust, WhatGroupOrOthersMayWriteIsRefused) {
        "with the sticky bit"},
       {"a registry that is no file",
        [](const std::string& f) {
-         const std::string path = f + "/registry";
+         std::string path = f + "/registry";
          EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
          return path;
        },
@@ -182,7 +182,7 @@ TEST_F(RegistryTrust, WhatAnotherUserOwnsIsRefused) {
   const std::vector<Refusal> cases = {
       {"another user's file",
        [](const std::string& f) {
-         const std::string path = plainRegistry(f, 0600);
+         std::string path = plainRegistry(f, 0600);
          EXPECT_EQ(::chown(path.c_str(), testing::nobody, testing::nobody), 0);
          return path;
        },
@@ -194,7 +194,7 @@ TEST_F(RegistryTrust, WhatAnotherUserOwnsIsRefused) {
       {"another user's link to a file of yours",
        [](const std::string& f) {
          plainRegistry(f, 0600);
-         const std::string path = f + "/link";
+         std::string path = f + "/link";
          EXPECT_EQ(::symlink("registry", path.c_str()), 0);
          EXPECT_EQ(::lchown(path.c_str(), testing::nobody, testing::nobody), 0);
          return path;

@@ -72,6 +72,7 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     ::execv(args[0], args.data());

@@ -117,7 +117,7 @@ bool writeWhole(int fd, std::string_view bytes) {
 // tells where it is from. Removed when it goes out of scope, unless renamed or kept.
 class FileBeside {
 public:
-  FileBeside(const fs::path& target, mode_t mode, const std::string& name) : fd_(-1) {
+  FileBeside(const fs::path& target, mode_t mode, const std::string& name) {
     static constexpr std::string_view kLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr std::string_view kMark = ".save-";
@@ -164,7 +164,7 @@ public:
   void keep() { path_.clear(); }
 
 private:
-  int fd_;
+  int fd_ = -1;
   std::string path_;
 };
 

@@ -163,16 +163,18 @@ struct LargeModule {
   Lines edited;
 };
 
+// The lines of one function of the large module, an attribute line among them.
+Lines functionLines(const std::string& name) {
+  return {"Public Function " + name + "() As Long", "Attribute " + name + ".X = 1", "    Dim i As Long",
+          "    For i = 1 To 10", "        " + name + " = " + name + " + i", "    Next i", "End Function", ""};
+}
+
 LargeModule largeModule() {
   LargeModule module;
   module.bytes = "VERSION 1.0 CLASS\r\nBEGIN\r\nEND\r\nAttribute VB_Name = \"Large\"\r\n";
   Lines code;
   for (int procedure = 0; code.size() < 20'000; ++procedure) {
-    const std::string name = "P" + std::to_string(procedure);
-    for (const std::string& line : {"Public Function " + name + "() As Long", "Attribute " + name + ".X = 1",
-                                    std::string("    Dim i As Long"), std::string("    For i = 1 To 10"),
-                                    std::string("        " + name + " = " + name + " + i"),
-                                    std::string("    Next i"), std::string("End Function"), std::string()}) {
+    for (const std::string& line : functionLines("P" + std::to_string(procedure))) {
       module.bytes += line + "\r\n";
       if (!line.starts_with("Attribute ")) code.push_back(line);
     }

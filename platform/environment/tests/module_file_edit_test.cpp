@@ -53,7 +53,7 @@ void checkEdits(const std::vector<EditCase>& cases) {
   }
 }
 
-auto insert(std::size_t index, Lines lines) {
+auto insert(std::size_t index, const Lines& lines) {
   return [index, lines](ModuleFile& file) { file.insertCodeLines(index, lines); };
 }
 

@@ -21,6 +21,7 @@ static void check(bool ok, const char* what) {
 
 static std::vector<char*> argvOf(std::vector<std::string>& words) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return argv;
@@ -141,7 +142,9 @@ PipedCommand::~PipedCommand() {
   if (out_ >= 0) close(out_);
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
-    statusOf(pid_);
+    // Reaped unchecked: a destructor has nobody to tell that waitpid failed.
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
 }
 

@@ -2,10 +2,10 @@
 // typed and keeps the session, ends an evaluation under way, and Ctrl-D ends the prompt.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -3,8 +3,6 @@
 // when it goes.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>

@@ -120,13 +120,14 @@ TEST_F(RegserverCommand, ListsEveryRecordForPeopleAndForScripts) {
   auto r = testing::run({REGSERVER, "--list"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string id = fixture::panelClsid.toString(), lib = fixture::libid.toString();
-  for (const std::string& line : {
-           "user registry " + registry() + ":\n",
-           "  class " + id + "  Fixturia.Panel  type library " + lib + " 2.1  library " + PANEL_SERVER + "\n",
-           std::string("  programmatic identifier Stray.Name  class {7B2D1F00-0000-4000-8000-0000000000C1}\n"),
-           std::string("  key ") + fixture::recordKey + "\n",
-           std::string("      LoadBehavior = 0\n      \"Odd \\\"name\\\"\" = \"tab\\there\"\n"),
-           "machine-wide registry " + systemRegistry() + ": does not exist\n"}) {
+  const std::string listedLines[] = {
+      "user registry " + registry() + ":\n",
+      "  class " + id + "  Fixturia.Panel  type library " + lib + " 2.1  library " + PANEL_SERVER + "\n",
+      "  programmatic identifier Stray.Name  class {7B2D1F00-0000-4000-8000-0000000000C1}\n",
+      std::string("  key ") + fixture::recordKey + "\n",
+      "      LoadBehavior = 0\n      \"Odd \\\"name\\\"\" = \"tab\\there\"\n",
+      "machine-wide registry " + systemRegistry() + ": does not exist\n"};
+  for (const std::string& line : listedLines) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin\n" << r.out;
   }
 

@@ -121,7 +121,7 @@ TEST(ReindentModule, AModuleThatWouldGrowBeyondItsRoomIsRefused) {
   // the first to take the 100 lines beyond 1000 bytes.
   std::string nested;
   for (int i = 0; i < 100; ++i) nested += "If x\n";
-  EXPECT_NO_THROW(reindentModule(nested, {}, 100 * 100));
+  EXPECT_NO_THROW(reindentModule(nested, {}, std::size_t{100} * 100));
   try {
     reindentModule(nested, {}, 1000);
     ADD_FAILURE() << "no error";

@@ -46,6 +46,8 @@ public:
   AUTOMATION_API std::string toString() const;
 
   constexpr const std::array<std::uint8_t, 16>& bytes() const noexcept { return bytes_; }
+  // clang-tidy 14 takes the 0 of the comparison it writes for a defaulted <=> for a null pointer.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   constexpr auto operator<=>(const Guid&) const = default;
   // As two 64-bit words: every interface query compares one, and a call to memcmp costs more.
   constexpr bool operator==(const Guid& other) const noexcept {

@@ -33,6 +33,8 @@ struct TypeLibraryKey {
   Guid libid;
   std::uint16_t major = 0;
   std::uint16_t minor = 0;
+  // clang-tidy 14 takes the 0 of the comparison it writes for a defaulted <=> for a null pointer.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   auto operator<=>(const TypeLibraryKey&) const = default;
 };
 

@@ -87,7 +87,7 @@ std::string formattingEdits(const TextDocument& document, PositionEncoding encod
   for (const ByteEdit& edit : edits) {
     const Position start = positionOf(edit.begin);
     if (lines && (start.line < lines->first || start.line > lines->last)) continue;
-    out.raw(first ? "{\"range\":{\"start\":" : ",{\"range\":{\"start\":");
+    out.raw(first ? R"({"range":{"start":)" : R"(,{"range":{"start":)");
     first = false;
     out.position(start);
     out.raw(",\"end\":");

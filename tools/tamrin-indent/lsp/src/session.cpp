@@ -86,7 +86,7 @@ std::optional<int> Session::handle(const std::string& body) {
     respondError(requestId, ErrorCode::InvalidRequest, "a message's method is a string");
     return std::nullopt;
   }
-  const std::string& name = method->get_ref<const std::string&>();
+  const auto& name = method->get_ref<const std::string&>();
   const auto found = message.find("params");
   json params = found != message.end() ? std::move(*found) : json::object();
 

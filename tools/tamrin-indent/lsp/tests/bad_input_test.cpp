@@ -26,17 +26,17 @@ TEST(LanguageServerBadInput, MessagesThatAreNotRequestsGetAnErrorWithoutId) {
     std::string body;
     int code;
   } cases[] = {
-      {"{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\": ", kParseError},
+      {R"({"jsonrpc": "2.0", "id": 1, "method": )", kParseError},
       {"Content-Length: 5", kParseError},
       {"", kParseError},
-      {"{\"id\": 1, \"method\": \"shutdown\"} trailing", kParseError},
+      {R"({"id": 1, "method": "shutdown"} trailing)", kParseError},
       {"\"\xFF\xFE\"", kParseError},  // not UTF-8
-      {"\"\\uD800\"", kParseError},   // half a surrogate pair
+      {R"("\uD800")", kParseError},   // half a surrogate pair
       {"[1, 2]", kInvalidRequest},
       {"42", kInvalidRequest},
-      {"{\"jsonrpc\": \"2.0\", \"id\": 1.5, \"method\": \"shutdown\"}", kInvalidRequest},
-      {"{\"jsonrpc\": \"2.0\", \"id\": [1], \"method\": \"shutdown\"}", kInvalidRequest},
-      {"{\"jsonrpc\": \"2.0\"}", kInvalidRequest},
+      {R"({"jsonrpc": "2.0", "id": 1.5, "method": "shutdown"})", kInvalidRequest},
+      {R"({"jsonrpc": "2.0", "id": [1], "method": "shutdown"})", kInvalidRequest},
+      {R"({"jsonrpc": "2.0"})", kInvalidRequest},
       {std::string(100'000, '[') + std::string(100'000, ']'), kInvalidRequest},  // deep, yet no stack runs out
   };
   LspClient client;
