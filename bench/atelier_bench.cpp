@@ -74,8 +74,7 @@ public:
   Atelier() : session_(*s_app, folder_.filePath(QStringLiteral("atelier.conf"))) {
     const QString path = folder_.filePath(QStringLiteral("Grand.bas"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(moduleBytes()) < 0)
-      qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(moduleBytes()) < 0) qFatal("cannot write %s", qPrintable(path));
     file.close();
     window_ = &session_.window().openFile(path);
     session_.window().show();

@@ -29,7 +29,6 @@ using automation::Variant;
 
 constexpr int kLines = 20'000;
 
-
 const std::string& moduleBytes() {
   static const std::string bytes = bench::generatedModule(kLines, 1);
   return bytes;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kLines = 100'000;
 
-
 const std::string& module() {
   static const std::string bytes = bench::generatedModule(kLines, 6);
   return bytes;

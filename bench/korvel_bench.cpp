@@ -6,12 +6,12 @@
 // declines it.
 #include <benchmark/benchmark.h>
 
+#include <muParser.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fparser.hh>
 #include <memory>
-#include <muParser.h>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,7 @@ std::string chain(int terms, const char* term, const char* sign) {
 }
 
 std::string nested(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '(') + "1" +
-         std::string(static_cast<std::size_t>(depth), ')');
+  return std::string(static_cast<std::size_t>(depth), '(') + "1" + std::string(static_cast<std::size_t>(depth), ')');
 }
 
 // "1/0+1+...+1": the division reports, so the whole text is left to the stages.

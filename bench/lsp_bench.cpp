@@ -125,20 +125,24 @@ void BM_ServerFormatting(benchmark::State& state) {
     ::close(fromServer[1]);
   });
   std::string answer;
-  writeAll(toServer[1], framed({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
+  writeAll(toServer[1], framed({{"jsonrpc", "2.0"},
+                                {"id", 0},
+                                {"method", "initialize"},
                                 {"params", {{"capabilities", nlohmann::json::object()}}}}));
   readMessage(fromServer[0], answer);
 
   const std::string uri = "file:///Calculs.cls";
-  const std::string open = framed({{"jsonrpc", "2.0"},
-                                   {"method", "textDocument/didOpen"},
-                                   {"params", {{"textDocument", {{"uri", uri}, {"languageId", "vb"}, {"version", 1},
-                                                                 {"text", module()}}}}}});
+  const std::string open = framed(
+      {{"jsonrpc", "2.0"},
+       {"method", "textDocument/didOpen"},
+       {"params", {{"textDocument", {{"uri", uri}, {"languageId", "vb"}, {"version", 1}, {"text", module()}}}}}});
   const std::string format =
-      framed({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "textDocument/formatting"},
+      framed({{"jsonrpc", "2.0"},
+              {"id", 1},
+              {"method", "textDocument/formatting"},
               {"params", {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", false}}}}}});
-  const std::string close = framed({{"jsonrpc", "2.0"}, {"method", "textDocument/didClose"},
-                                    {"params", {{"textDocument", {{"uri", uri}}}}}});
+  const std::string close =
+      framed({{"jsonrpc", "2.0"}, {"method", "textDocument/didClose"}, {"params", {{"textDocument", {{"uri", uri}}}}}});
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     writeAll(toServer[1], open);

@@ -154,8 +154,7 @@ private:
     if (connections_.size() >= kMaxSinks) return;
     const std::size_t index = connections_.size();
     connections_.push_back(expression_.connectEvalError(
-        [this, action, index, argument = std::move(argument)](std::string&, std::string&,
-                                                               std::string& strExpression) {
+        [this, action, index, argument = std::move(argument)](std::string&, std::string&, std::string& strExpression) {
           switch (action) {
             case 's': strExpression = argument; break;
             case 'e': expression_.setExpression(argument); break;

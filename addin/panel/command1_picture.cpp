@@ -10,7 +10,10 @@ namespace ardemix {
 const forms::Picture& command1Picture() {
   static const forms::BitmapResources bitmaps({
       {kCommand1Bitmap,
-       {{'.', forms::CommandButton::defaultMaskColor}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'n', 0x000080},
+       {{'.', forms::CommandButton::defaultMaskColor},
+        {'k', 0x000000},
+        {'w', 0xFFFFFF},
+        {'n', 0x000080},
         {'r', 0xFF0000}},
        {
            "....kkkkkkkkkkk",

@@ -39,7 +39,8 @@ void ExpressionClient::create() {
     return Status();
   };
   automation::EventConnection connection;
-  automation::check(automation::connectEvents(object, events->iid, automation::makeEventSink(events, record), connection));
+  automation::check(
+      automation::connectEvents(object, events->iid, automation::makeEventSink(events, record), connection));
 
   object_ = std::move(object);
   expressionId_ = expression;

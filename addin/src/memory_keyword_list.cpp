@@ -17,16 +17,13 @@ static std::vector<MemoryKeywordList::Row> copied(std::span<const KeywordRow> ro
   return copy;
 }
 
-MemoryKeywordList::MemoryKeywordList(std::span<const KeywordRow> rows)
-    : MemoryKeywordList(copied(rows)) {}
+MemoryKeywordList::MemoryKeywordList(std::span<const KeywordRow> rows) : MemoryKeywordList(copied(rows)) {}
 
 MemoryKeywordList::MemoryKeywordList(std::vector<Row> rows)
     : rows_(std::move(rows)),
-      count_(static_cast<std::int32_t>(
-          std::min<std::size_t>(rows_.size(), std::numeric_limits<std::int32_t>::max()))) {}
-
-void MemoryKeywordList::rowOutOfRange() {
-  throw Failure(kRowOutOfRange, "Indice de ligne hors de la liste");
+      count_(static_cast<std::int32_t>(std::min<std::size_t>(rows_.size(), std::numeric_limits<std::int32_t>::max()))) {
 }
+
+void MemoryKeywordList::rowOutOfRange() { throw Failure(kRowOutOfRange, "Indice de ligne hors de la liste"); }
 
 }  // namespace tamrin

@@ -12,8 +12,7 @@ static constexpr std::int32_t kLineOutOfRange = 9;
 static constexpr std::int32_t kTooManyLines = 6;
 static constexpr std::int32_t kOutOfMemory = 7;
 
-MemoryLineSource::MemoryLineSource(std::vector<std::string> lines, Selection selection,
-                                   std::size_t capacity)
+MemoryLineSource::MemoryLineSource(std::vector<std::string> lines, Selection selection, std::size_t capacity)
     : lines_(std::move(lines)), selection_(selection), capacity_(capacity) {
   for (const std::string& line : lines_) size_ += line.size();
 }

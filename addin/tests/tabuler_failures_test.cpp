@@ -50,9 +50,19 @@ struct Fixture {
 
 // The run is compiled for each set of types it is given; without failures all must agree.
 TEST(TabulerFailures, AnyLineSourceGivesWhatTheInMemoryOneGives) {
-  const std::vector<std::string> module = {
-      "\tPrivate Sub A()", " If x Then  ", "y = 1 \t", "Else", "  End If", "Select Case y",
-      "Case 1", "If z Then w = 1 ' c", "Do While q", "Loop", "End Select", "End Sub", ""};
+  const std::vector<std::string> module = {"\tPrivate Sub A()",
+                                           " If x Then  ",
+                                           "y = 1 \t",
+                                           "Else",
+                                           "  End If",
+                                           "Select Case y",
+                                           "Case 1",
+                                           "If z Then w = 1 ' c",
+                                           "Do While q",
+                                           "Loop",
+                                           "End Select",
+                                           "End Sub",
+                                           ""};
   for (const Selection selection : {Selection{1, 1, 1}, Selection{2, 7, 11}}) {
     Fixture f(module, selection);
     f.run();
@@ -97,9 +107,8 @@ TEST(TabulerFailures, EveryLineOfTheRangeIsReplacedOnceChangedOrNot) {
   Fixture f({"a", "If b Then", "c", "End If", "e"}, {2, 1, 4});
   f.run();
   EXPECT_EQ(f.codeCalls(),
-            (std::vector<std::string>{"hasActiveCodePane", "selection", "line(2)",
-                                      "replaceLine(2,If b Then)", "line(3)", "replaceLine(3,\tc)",
-                                      "line(4)", "replaceLine(4,End If)"}));
+            (std::vector<std::string>{"hasActiveCodePane", "selection", "line(2)", "replaceLine(2,If b Then)",
+                                      "line(3)", "replaceLine(3,\tc)", "line(4)", "replaceLine(4,End If)"}));
   EXPECT_EQ(f.prompt.beeps(), 1);
 }
 
@@ -146,8 +155,8 @@ TEST(TabulerFailures, YesGoesOnAfterTheFailedStep) {
 }
 
 TEST(TabulerFailures, NoEndsTheRunAtOnce) {
-  for (const char* refused : {"hasActiveCodePane", "selection", "countOfLines", "line(2)",
-                              "replaceLine(2)", "LSTremoveTAB.list(0)", "LSTaddTAB.itemData(5)"}) {
+  for (const char* refused : {"hasActiveCodePane", "selection", "countOfLines", "line(2)", "replaceLine(2)",
+                              "LSTremoveTAB.list(0)", "LSTaddTAB.itemData(5)"}) {
     Fixture f;
     f.log.failOnce(refused);
     f.run();
@@ -166,8 +175,7 @@ TEST(TabulerFailures, LinesAlreadyReplacedStayReplacedAfterNo) {
 
 TEST(TabulerFailures, ARefusingModuleAsksForEveryLineUntilNo) {
   Fixture f({"  a", "  b", "  c", "  d", "  e"}, {1, 1, 1}, {Answer::Yes, Answer::Yes, Answer::No});
-  for (const char* line : {"replaceLine(1)", "replaceLine(2)", "replaceLine(3)", "replaceLine(4)",
-                           "replaceLine(5)"}) {
+  for (const char* line : {"replaceLine(1)", "replaceLine(2)", "replaceLine(3)", "replaceLine(4)", "replaceLine(5)"}) {
     f.log.failAlways(line);
   }
   f.run();
@@ -188,8 +196,7 @@ TEST(TabulerFailures, ALevelBeyond32BitsFailsAsAnOverflow) {
   // The first Huge fails to add 2^31; the second, from level 0, fails again and the user stops.
   ASSERT_EQ(prompt.questions().size(), 2u);
   EXPECT_EQ(prompt.questions()[0].title, "ERREUR n°6");
-  EXPECT_EQ(prompt.questions()[0].text,
-            "Erreur dans Tamrin ligne :1\rDépassement de capacité\rContinuer de tabuler ?");
+  EXPECT_EQ(prompt.questions()[0].text, "Erreur dans Tamrin ligne :1\rDépassement de capacité\rContinuer de tabuler ?");
   EXPECT_EQ(code.lines(), (std::vector<std::string>{"Huge", "x", "Huge", "y"}));
 }
 

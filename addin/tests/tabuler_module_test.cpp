@@ -48,8 +48,7 @@ void expectTabs(const std::vector<Line>& expected) {
   const Result result = tabuler(input);
   ASSERT_EQ(result.lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(result.lines[i], tabs(expected[i].tabs) + std::string(expected[i].text))
-        << "line " << i + 1;
+    EXPECT_EQ(result.lines[i], tabs(expected[i].tabs) + std::string(expected[i].text)) << "line " << i + 1;
   }
   EXPECT_EQ(result.beeps, 1);
   EXPECT_EQ(result.questions, 0u);
@@ -62,10 +61,9 @@ TEST(TabulerModule, ExampleProcedureTabsAndLevels) {
     int levelAfter;
   };
   const std::vector<Step> steps = {
-      {"Private Sub A()", 0, 1}, {"If x Then", 1, 2},     {"y = 1", 2, 2},
-      {"Else", 1, 2},            {"End If", 1, 1},        {"Select Case y", 1, 3},
-      {"Case 1", 2, 3},          {"If z Then w = 1", 3, 3}, {"End Select", 1, 1},
-      {"End Sub", 0, 0},
+      {"Private Sub A()", 0, 1}, {"If x Then", 1, 2},     {"y = 1", 2, 2},  {"Else", 1, 2},
+      {"End If", 1, 1},          {"Select Case y", 1, 3}, {"Case 1", 2, 3}, {"If z Then w = 1", 3, 3},
+      {"End Select", 1, 1},      {"End Sub", 0, 0},
   };
   std::vector<std::string> input;
   input.reserve(steps.size());
@@ -84,19 +82,36 @@ TEST(TabulerModule, ExampleProcedureTabsAndLevels) {
 
 TEST(TabulerModule, BlocksAndKeywords) {
   // Select Case at level L: its Case lines at L + 1, their bodies at L + 2, End Select at L.
-  expectTabs({{"Public Function F()", 0}, {"Select Case v", 1}, {"Case 1", 2}, {"a = 1", 3},
-              {"Case Else", 2}, {"a = 2", 3}, {"End Select", 1}, {"End Function", 0}});
+  expectTabs({{"Public Function F()", 0},
+              {"Select Case v", 1},
+              {"Case 1", 2},
+              {"a = 1", 3},
+              {"Case Else", 2},
+              {"a = 2", 3},
+              {"End Select", 1},
+              {"End Function", 0}});
   // ElseIf and Else are written one level out, their bodies back in.
-  expectTabs({{"If a Then", 0}, {"b", 1}, {"ElseIf c Then", 0}, {"d", 1}, {"Else", 0}, {"e", 1},
-              {"End If", 0}});
+  expectTabs({{"If a Then", 0}, {"b", 1}, {"ElseIf c Then", 0}, {"d", 1}, {"Else", 0}, {"e", 1}, {"End If", 0}});
   // Loops, With, conditional compilation, types and enums.
-  expectTabs({{"For i = 1 To 3", 0}, {"Do While x", 1}, {"While y", 2}, {"With o", 3},
-              {".z = 1", 4}, {"End With", 3}, {"Wend", 2}, {"Loop", 1}, {"Next i", 0},
-              {"#If Win64 Then", 0}, {"Private Type T", 1}, {"a As Long", 2}, {"End Type", 1},
-              {"#End If", 0}, {"Public Enum E", 0}, {"k", 1}, {"End Enum", 0}});
+  expectTabs({{"For i = 1 To 3", 0},
+              {"Do While x", 1},
+              {"While y", 2},
+              {"With o", 3},
+              {".z = 1", 4},
+              {"End With", 3},
+              {"Wend", 2},
+              {"Loop", 1},
+              {"Next i", 0},
+              {"#If Win64 Then", 0},
+              {"Private Type T", 1},
+              {"a As Long", 2},
+              {"End Type", 1},
+              {"#End If", 0},
+              {"Public Enum E", 0},
+              {"k", 1},
+              {"End Enum", 0}});
   // End Sub and End Function go back to 0 whatever came before.
-  expectTabs({{"Private Sub S()", 0}, {"If a Then", 1}, {"For i = 1 To 2", 2}, {"x", 3},
-              {"End Sub", 0}, {"y", 0}});
+  expectTabs({{"Private Sub S()", 0}, {"If a Then", 1}, {"For i = 1 To 2", 2}, {"x", 3}, {"End Sub", 0}, {"y", 0}});
   expectTabs({{"If a Then", 0}, {"If b Then", 1}, {"End Function", 0}, {"y", 0}});
   // The level never goes below 0: a stray closer at level 0 stays at 0.
   expectTabs({{"Next", 0}, {"End If", 0}, {"End Select", 0}, {"x", 0}});
@@ -122,14 +137,26 @@ TEST(TabulerModule, RowsMatchTheLineStartExactly) {
   // Rows without a trailing blank match any line that begins with their letters.
   expectTabs({{"Cases = 3", 0}, {"Elsewhere = 1", 1}, {"Private Subtotal As Long", 2}, {"x", 3}});
   // Rows with a trailing blank match the whole word only, or the word alone.
-  expectTabs({{"For i = 1 To 2", 0}, {"For j = 1 To 2", 1}, {"NextItem = 2", 2}, {"Next", 1},
-              {"Next i", 0}, {"DoEvents", 0}, {"x", 0}});
+  expectTabs({{"For i = 1 To 2", 0},
+              {"For j = 1 To 2", 1},
+              {"NextItem = 2", 2},
+              {"Next", 1},
+              {"Next i", 0},
+              {"DoEvents", 0},
+              {"x", 0}});
   // Case matters, and the keyword must begin the line.
   expectTabs({{"if x then", 0}, {"x = 1: If y Then", 0}, {"z", 0}});
   // Keywords that neither table holds leave the level alone.
-  expectTabs({{"Sub A()", 0}, {"Function B()", 0}, {"Friend Sub C()", 0}, {"Static Sub D()", 0},
-              {"Property Get P()", 0}, {"End Property", 0}, {"#Else", 0}, {"Type T", 0},
-              {"Enum E", 0}, {"x", 0}});
+  expectTabs({{"Sub A()", 0},
+              {"Function B()", 0},
+              {"Friend Sub C()", 0},
+              {"Static Sub D()", 0},
+              {"Property Get P()", 0},
+              {"End Property", 0},
+              {"#Else", 0},
+              {"Type T", 0},
+              {"Enum E", 0},
+              {"x", 0}});
   // End Type and End Enum still take one level back.
   expectTabs({{"If a Then", 0}, {"End Type", 0}, {"If b Then", 0}, {"End Enum", 0}, {"x", 0}});
 }
@@ -143,8 +170,8 @@ TEST(TabulerModule, SelectionGetsBasePrefixAndStartsAtZero) {
     const std::vector<std::string> input = {"If a Then", "If b Then", "c", "  End If", "d"};
     const Result result = tabuler(input, {2, c.startColumn, 4});
     const std::string base(c.blanks, ' ');
-    EXPECT_EQ(result.lines, (std::vector<std::string>{"If a Then", base + "If b Then",
-                                                      base + "\tc", base + "End If", "d"}))
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"If a Then", base + "If b Then", base + "\tc", base + "End If", "d"}))
         << "start column " << c.startColumn;
     EXPECT_EQ(result.beeps, 1);
   }
@@ -179,14 +206,12 @@ TEST(TabulerModule, NoCodeWindowOrNoLines) {
 // and everything else stay.
 TEST(TabulerModule, LeadingWhiteSpaceIsReplacedAndTheResultIsStable) {
   const std::vector<std::string> messy = {
-      "\tPrivate Sub A()",    " \t If x Then  ",  "\t\t\ty = 1 \t ", "  \tElse",
-      "\t  End If",           "\tSelect Case y", "Case 1\t",        "    \t",
-      "   If z Then w = 1",   "\tEnd Select",    "  End Sub   ",    "",
+      "\tPrivate Sub A()", " \t If x Then  ", "\t\t\ty = 1 \t ",    "  \tElse",     "\t  End If",   "\tSelect Case y",
+      "Case 1\t",          "    \t",          "   If z Then w = 1", "\tEnd Select", "  End Sub   ", "",
   };
   const std::vector<std::string> expected = {
-      "Private Sub A()", "\tIf x Then",      "\t\ty = 1 \t", "\tElse",
-      "\tEnd If",        "\tSelect Case y", "\t\tCase 1\t",   "\t\t\t",
-      "\t\t\tIf z Then w = 1", "\tEnd Select", "End Sub", "",
+      "Private Sub A()", "\tIf x Then", "\t\ty = 1 \t",          "\tElse",       "\tEnd If", "\tSelect Case y",
+      "\t\tCase 1\t",    "\t\t\t",      "\t\t\tIf z Then w = 1", "\tEnd Select", "End Sub",  "",
   };
   const Result once = tabuler(messy);
   EXPECT_EQ(once.lines, expected);

@@ -19,15 +19,14 @@ using automation::Variant;
 
 namespace {
 
-class ExpressionObject final
-    : public automation::DispatchObject<IExpression, automation::ClassDescription, automation::ConnectionPointContainer> {
+class ExpressionObject final : public automation::DispatchObject<IExpression, automation::ClassDescription,
+                                                                 automation::ConnectionPointContainer> {
 public:
   ExpressionObject() : DispatchObject(interfaceOf(IExpression::iid)) {
     // Connected for the Expression's whole life, which ends before the event source's.
-    expression_.connectEvalError(
-        [this](std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
-          raiseEvalError(FonctionName, errDesc, strExpression);
-        });
+    expression_.connectEvalError([this](std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
+      raiseEvalError(FonctionName, errDesc, strExpression);
+    });
   }
 
   Status setExpression(std::string_view text) noexcept override {
@@ -46,7 +45,8 @@ public:
   const automation::ClassInfo& classInfo() noexcept override { return classOf(expressionClsid); }
   const automation::TypeLibraryInfo& typeLibrary() noexcept override { return zentrixLibrary(); }
 
-  Status findConnectionPoint(const automation::Guid& events, Ref<automation::ConnectionPoint>& point) noexcept override {
+  Status findConnectionPoint(const automation::Guid& events,
+                             Ref<automation::ConnectionPoint>& point) noexcept override {
     if (events != expressionEventsIid)
       return Status(automation::code::noConnection, "Expression raises only the events of __Expression");
     point = events_;

@@ -116,9 +116,7 @@ public:
 protected:
   void serve(const MemberInfo& member, CallArgs& args, Variant& result) override {
     switch (member.id) {
-      case dispid::add:
-        result = makeFonction(store_.Add(args.text(0), args.text(1), args.text(2)));
-        break;
+      case dispid::add: result = makeFonction(store_.Add(args.text(0), args.text(1), args.text(2))); break;
       case dispid::item: result = makeFonction(store_.Item(keyText(args[0]))); break;
       case dispid::count: result = store_.Count(); break;
       case dispid::remove: store_.Remove(keyText(args[0])); break;

@@ -39,8 +39,8 @@ static Status classFactory(const automation::Guid& clsid, Ref<automation::ClassF
 
 static bool canUnload() noexcept { return serverObjects().none(); }
 
-static const automation::ServerEntry s_entry{automation::serverEntryVersion, &zentrixLibrary, &registerServer,
-                                             &unregisterServer, &classFactory, &canUnload};
+static const automation::ServerEntry s_entry{
+    automation::serverEntryVersion, &zentrixLibrary, &registerServer, &unregisterServer, &classFactory, &canUnload};
 
 }  // namespace zentrix::server
 

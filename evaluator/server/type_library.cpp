@@ -25,7 +25,8 @@ static automation::TypeLibraryInfo describe() {
 
   InterfaceInfo expression{"_Expression", IExpression::iid, true, automation::Dispatch::iid, {}};
   expression.members = {
-      member("Expression", dispid::expression, InvokeKind::PropertyPut, {param("text", VarType::String)}, VarType::Empty),
+      member("Expression", dispid::expression, InvokeKind::PropertyPut, {param("text", VarType::String)},
+             VarType::Empty),
       member("Expression", dispid::expression, InvokeKind::PropertyGet, {}, VarType::String),
       member("Evaluer", dispid::evaluer, InvokeKind::Method, {}, VarType::R8),
   };
@@ -40,7 +41,8 @@ static automation::TypeLibraryInfo describe() {
 
   InterfaceInfo fonction{"_Fonction", IFonction::iid, true, automation::Dispatch::iid, {}};
   fonction.members = {
-      member("implementation", dispid::implementation, InvokeKind::PropertyPut, {param("text", VarType::String)}, VarType::Empty),
+      member("implementation", dispid::implementation, InvokeKind::PropertyPut, {param("text", VarType::String)},
+             VarType::Empty),
       member("implementation", dispid::implementation, InvokeKind::PropertyGet, {}, VarType::String),
       member("param", dispid::param, InvokeKind::PropertyPut, {param("text", VarType::String)}, VarType::Empty),
       member("param", dispid::param, InvokeKind::PropertyGet, {}, VarType::String),

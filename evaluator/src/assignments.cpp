@@ -15,9 +15,7 @@ struct Marks {
   std::int16_t paren;
 };
 
-Marks marksOf(const std::string& text) {
-  return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))};
-}
+Marks marksOf(const std::string& text) { return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))}; }
 
 }  // namespace
 
@@ -116,7 +114,7 @@ void ExpressionImpl::TraiterFonction(std::string& working) {
 // Parameters are separated by blanks, and so are arguments; the last parameter takes all the
 // argument text that is left.
 std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params,
-                                                 std::string& args) {
+                                                std::string& args) {
   std::int16_t count = 0;
   std::int16_t index = 0;
   while (!params.empty()) {
@@ -159,7 +157,8 @@ void ExpressionImpl::TraiterVariable(std::string& working) {
         if (++replacements > budget) throw Error(ErrorKind::Overflow);
         const std::int16_t after = narrow16(std::int64_t{at} + length);
         NumberBuffer buffer;
-        replaceRange(working, at, std::int64_t{after} - 1, formatNumber(memoire->Valeur(), NumberForm::Regional, buffer));
+        replaceRange(working, at, std::int64_t{after} - 1,
+                     formatNumber(memoire->Valeur(), NumberForm::Regional, buffer));
         chargeWork(working.size());
         if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
         replaced = true;

@@ -84,8 +84,7 @@ double ExpressionImpl::Evaluer() {
   } floorScope(stackFloor_);
   const bool nested = depth_ > 0;
   if (nested) {
-    if (depth_ >= bounds_.maxNesting || sinkEvaluations_ >= bounds_.maxSinkEvaluations ||
-        stackNearlyExhausted()) {
+    if (depth_ >= bounds_.maxNesting || sinkEvaluations_ >= bounds_.maxSinkEvaluations || stackNearlyExhausted()) {
       throw Error(ErrorKind::OutOfMemory);
     }
     ++sinkEvaluations_;

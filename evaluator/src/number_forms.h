@@ -89,7 +89,7 @@ inline NumericScan scanNumeric(std::string_view text, bool pointToo) noexcept {
       exponent = 0;
     }
   }
-  return {length, integerEnd, fractionEnd, mantissa, significant, exponent - static_cast<std::int64_t>(fractionDigits),
+  return {length,  integerEnd, fractionEnd, mantissa, significant, exponent - static_cast<std::int64_t>(fractionDigits),
           negative};
 }
 

@@ -193,7 +193,8 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
     std::size_t end = i;
     while (end < t.size() && isLetter(t[end])) ++end;
     const std::string_view run = t.substr(i, end - i);
-    if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr; builtin && end < t.size() && t[end] == '(') {
+    if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr;
+        builtin && end < t.size() && t[end] == '(') {
       const std::size_t close = closingParenthesis(t, end + 1);
       if (close == std::string_view::npos || depth + 1 > nesting_) return false;
       double argument = 0;
@@ -334,7 +335,8 @@ bool OnePass::readRanks(std::string_view s, KnownNumbers& known, double& value) 
       operand = number->value;
       read = true;
     }
-    if (!read && j < s.size() && (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
+    if (!read && j < s.size() &&
+        (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
       const NumericScan scan = scanNumeric(s.substr(j), true);
       if (scan.length != 0 && endsOperand(j + scan.length)) {
         operand = numericValue(s.substr(j), scan);

@@ -166,9 +166,7 @@ private:
   bool holdsNothing(Base& base);
   // A report of a level that has no string of its own: a copy is made for the sinks.
   void reportCopy(std::string_view name, ErrorKind kind, std::string_view text);
-  std::string& own(std::string text) {
-    return *owned_.emplace_back(std::make_unique<std::string>(std::move(text)));
-  }
+  std::string& own(std::string text) { return *owned_.emplace_back(std::make_unique<std::string>(std::move(text))); }
 
   ExpressionImpl& impl_;
   std::string& working_;

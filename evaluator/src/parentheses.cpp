@@ -93,7 +93,8 @@ void ExpressionImpl::resolveMinusPairs(std::string& working) {
 // operands.
 std::string ExpressionImpl::Joindre(std::string& left, std::string& right) {
   left = trimCopy(leftOf(left, static_cast<std::int64_t>(left.size()) - 1));
-  const std::string_view lastOfLeft = left.empty() ? std::string_view{} : std::string_view(left).substr(left.size() - 1);
+  const std::string_view lastOfLeft =
+      left.empty() ? std::string_view{} : std::string_view(left).substr(left.size() - 1);
   const std::string_view firstOfRight = std::string_view(right).substr(0, 1);
   if (left.empty() || ContientOperateur(lastOfLeft) || ContientOperateur(firstOfRight)) return left + right;
   return concat(left, "+", right);

@@ -31,8 +31,7 @@ double ExpressionImpl::Eval(std::string& working) {
 
 bool ExpressionImpl::evalRefused(bool nests) noexcept {
   ++evalCalls_;
-  return evalCalls_ > bounds_.maxEvalCalls ||
-         (nests && (depth_ > bounds_.maxNesting || stackNearlyExhausted()));
+  return evalCalls_ > bounds_.maxEvalCalls || (nests && (depth_ > bounds_.maxNesting || stackNearlyExhausted()));
 }
 
 // Everything Eval does below its own level: its guard, its steps, and the split.

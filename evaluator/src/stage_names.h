@@ -18,8 +18,15 @@ inline constexpr std::string_view traiterOpBinaire = "traiterOpBinaire";
 inline constexpr std::string_view EstUnaire = "EstUnaire";
 
 inline constexpr std::array<std::string_view, 9> kAll = {
-    Eval, traiterOpUnaire, TraiterFonction, TraiterVariable, traiterParenthese, BorneParenthese, TraiterMoinsUnaire,
-    traiterOpBinaire, EstUnaire,
+    Eval,
+    traiterOpUnaire,
+    TraiterFonction,
+    TraiterVariable,
+    traiterParenthese,
+    BorneParenthese,
+    TraiterMoinsUnaire,
+    traiterOpBinaire,
+    EstUnaire,
 };
 
 }  // namespace korvel::detail::stage

@@ -13,9 +13,7 @@ namespace korvel::detail {
 
 constexpr char kBlank = ' ';
 
-inline bool isOperatorSign(char c) noexcept {
-  return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
-}
+inline bool isOperatorSign(char c) noexcept { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 inline bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -26,9 +24,7 @@ public:
   constexpr explicit CharSet(std::string_view members) {
     for (const char c : members) bits_[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
   }
-  constexpr bool contains(char c) const noexcept {
-    return (bits_[static_cast<unsigned char>(c) >> 6] >> (c & 63)) & 1;
-  }
+  constexpr bool contains(char c) const noexcept { return (bits_[static_cast<unsigned char>(c) >> 6] >> (c & 63)) & 1; }
   bool anyIn(std::string_view text) const noexcept {
     for (const char c : text) {
       if (contains(c)) return true;

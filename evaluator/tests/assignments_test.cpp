@@ -35,8 +35,8 @@ TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
       {{}, "a = 2", 2, "a = 2", kDeclines},
       {{"a = 2"}, "a*3", 6, "2*3", kTakes},
       {{"a = 2"}, "A = 7", 7, "A = 7", kDeclines},
-      {{"a = 2", "A = 7"}, "a+1", 8, "7+1", kTakes},      // one record: keys ignore case
-      {{"a = 2", "A = 7"}, "A+1", 1, "A+1", kTakes},      // the text search is exact-case
+      {{"a = 2", "A = 7"}, "a+1", 8, "7+1", kTakes},  // one record: keys ignore case
+      {{"a = 2", "A = 7"}, "A+1", 1, "A+1", kTakes},  // the text search is exact-case
       {{}, "f(x) = x*x", 0, "f(x) = x*x", kDeclines},
       {{"f(x) = x*x"}, "f(3)+1", 10, "9+1", kDeclines},
       {{"f(x) = x*x"}, "1+f(3)", 10, "1+9", kDeclines},
@@ -44,20 +44,20 @@ TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
       {{"f(x) = x*x"}, "a = f(2)", 4, "a = f(2)", kDeclines},  // "=" before "(": an assignment
       {{"f(x) = x*x"}, "f(5 2)", 0, "0", kDeclines},           // x takes "5 2", which reads as 0
       {{"g(x y) = x-y"}, "g(5 2)", 3, "3", kDeclines},
-      {{"g(x  y) = x-y"}, "g(5   2)", 3, "3", kDeclines},       // runs of blanks separate
-      {{"g(x y) = x-y"}, "g(5 2 1)", 5, "5", kDeclines},        // y takes "2 1", which reads as 0
+      {{"g(x  y) = x-y"}, "g(5   2)", 3, "3", kDeclines},  // runs of blanks separate
+      {{"g(x y) = x-y"}, "g(5 2 1)", 5, "5", kDeclines},   // y takes "2 1", which reads as 0
       {{"k = 2", "h(x) = x*k"}, "h(3)", 6, "6", kDeclines},
       {{"k = 2", "h(x) = x*k", "k = 10"}, "h(3)", 30, "30", kDeclines},  // variables are read at the call
-      {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2", kDeclines},     // the variable stored first is served first
+      {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2", kDeclines},               // the variable stored first is served first
       {{"ab = 5", "a = 2"}, "ab+a", 7, "5+2", kDeclines},
       {{"s = 1"}, "sin(s)+s", 1.841470984807897, " 0,841470984807897+1", kTakes},
       {{"s = 1", "h(t) = sin(t)"}, "h(1)", 0, "0", kDeclines},  // the body's sin meets s first: 1in(1)
       {{"q(x) = exp(x)"}, "q(1)", 0, "0", kDeclines},           // the x of exp is a parameter too
       {{"f( x ) = x"}, "f(7)", 7, "7", kDeclines},
       {{"z() = 4"}, "z()", 4, "4", kDeclines},
-      {{"x = 2,5"}, "x*2", 5, "2,5*2", kTakes},              // values are written in the regional form
-      {{"v = -3"}, "2-v", 5, "2+3", kTakes},                 // 2--3, then the double minus
-      {{"d(x) = x+1"}, "d(d(1))", 3, "3", kDeclines},           // an argument may call a function
+      {{"x = 2,5"}, "x*2", 5, "2,5*2", kTakes},        // values are written in the regional form
+      {{"v = -3"}, "2-v", 5, "2+3", kTakes},           // 2--3, then the double minus
+      {{"d(x) = x+1"}, "d(d(1))", 3, "3", kDeclines},  // an argument may call a function
   };
   for (const auto& c : cases) {
     Evaluation e(path());
@@ -134,7 +134,7 @@ TEST_P(TraiterVariable, OccurrenceEndingBeyondThe16BitRangeOverflows) {
   Evaluation e(path());
   e.run("x = 1");
   Outcome out = e.run(std::string(32765, '0') + "+x");  // x at 32,767
-  EXPECT_EQ(out.value, 1);                               // the right side x alone is replaced
+  EXPECT_EQ(out.value, 1);                              // the right side x alone is replaced
   ASSERT_EQ(out.reports.size(), 1u);
   EXPECT_EQ(out.reports[0].FonctionName, "TraiterVariable");
   EXPECT_EQ(out.reports[0].errDesc, description(kOverflow));
@@ -153,8 +153,8 @@ TEST_P(EndlessPasses, AreReportedUnderTheStagesOwnName) {
     ErrorKind kind;
   };
   const EndlessCase cases[] = {
-      {{"E = 1E+20"}, "E", "TraiterVariable", kOverflow},     // E is in its own value
-      {{"1 = 1"}, "1+1", "TraiterVariable", kOverflow},       // a name made of digits
+      {{"E = 1E+20"}, "E", "TraiterVariable", kOverflow},  // E is in its own value
+      {{"1 = 1"}, "1+1", "TraiterVariable", kOverflow},    // a name made of digits
       {{"u(x) = u(x)"}, "u(1)", "TraiterFonction", kOverflow},
       {{"p(x) = q(x)", "q(x) = p(x)"}, "p(2)", "TraiterFonction", kOverflow},
       {{"r(E) = E"}, "r(1E+20)", "TraiterFonction", kOverflow},  // a parameter in its value

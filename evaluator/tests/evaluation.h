@@ -115,7 +115,7 @@ inline std::string pathName(const ::testing::TestParamInfo<Path>& info) {
 #define KORVEL_PATHS_SUITE(Suite) \
   class Suite : public ::korvel::testing::BothPaths {}
 // NOLINTEND(bugprone-macro-parentheses)
-#define KORVEL_PATHS_INSTANTIATE(Suite)                                                                  \
-  INSTANTIATE_TEST_SUITE_P(Paths, Suite, ::testing::Values(::korvel::detail::Path::OnePass,             \
-                                                          ::korvel::detail::Path::StagesAlone),         \
+#define KORVEL_PATHS_INSTANTIATE(Suite)                                                                             \
+  INSTANTIATE_TEST_SUITE_P(Paths, Suite,                                                                            \
+                           ::testing::Values(::korvel::detail::Path::OnePass, ::korvel::detail::Path::StagesAlone), \
                            ::korvel::testing::pathName)

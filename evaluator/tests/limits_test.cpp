@@ -111,7 +111,7 @@ TEST_P(Chains, SixteenThousandTermsAtOneLevel) {
   Evaluation e(path());
   EXPECT_EQ(e.value(chain(16000, "1", "+")), 16000);
   EXPECT_EQ(e.value(chain(16000, "1", "-")), -15998);
-  EXPECT_EQ(e.value(chain(16000, "2", "*")), 0);   // 2^16000 overflows on the way
+  EXPECT_EQ(e.value(chain(16000, "2", "*")), 0);  // 2^16000 overflows on the way
   EXPECT_EQ(e.value(chain(16000, "1", "*")), 1);
   EXPECT_EQ(e.value(chain(16000, "1", "/")), 1);
   EXPECT_EQ(e.value(chain(16000, "1", "^")), 1);
@@ -135,8 +135,8 @@ TEST_P(Chains, RunOfLeadingPlusSignsNests) {
 
 // Texts of 64 KiB built from the evaluator's own characters end within the time allowed.
 TEST_P(Limits, LargeTextsEndInTime) {
-  const std::string pieces[] = {"1", "+", "-", "*", "/", "^", "(", ")", " ", "sin(", "x", "f(", "E", ",", ".",
-                                "--", "1E+5", "a", "=", "cos"};
+  const std::string pieces[] = {"1", "+",  "-", "*", "/", "^",  "(",    ")", " ", "sin(",
+                                "x", "f(", "E", ",", ".", "--", "1E+5", "a", "=", "cos"};
   std::mt19937 random(7);
   Evaluation e(path());
   e.run("x = 2");

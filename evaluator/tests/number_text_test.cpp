@@ -119,8 +119,8 @@ TEST(NumericReading, AcceptsExactlyTheNumericForms) {
   for (const char* text : {"5", "5,25", ",5", "5,", "+5", "-5", " 5 ", "1E5", "1e+5", "1E-05", "-,5e3", "007"}) {
     EXPECT_TRUE(reading(text)) << text;
   }
-  for (const char* text : {"", " ", ",", "+", "5.0", "1E", "E5", "1E+", "5,5,5", "--5", "+-5", "1 000", "0x10",
-                           "1D5", "(5)", "5-", "- 5", "\t5", "inf", "nan", "1,5E2,1"}) {
+  for (const char* text : {"",      " ",    ",",   "+",   "5.0", "1E",  "E5",  "1E+", "5,5,5", "--5",    "+-5",
+                           "1 000", "0x10", "1D5", "(5)", "5-",  "- 5", "\t5", "inf", "nan",   "1,5E2,1"}) {
     EXPECT_FALSE(reading(text)) << text;
   }
 }
@@ -207,8 +207,8 @@ TEST(NumericReading, ReadBackOfAWrittenNumberIsItsReading) {
     const double value = mantissa(random) * std::pow(10.0, exponent(random));
     if (std::isfinite(value)) check(value);
   }
-  for (const double value : {0.0, -0.0, 1e15, 999999999999999.4, 9007199254740993.0, 1e22, 1e23, 1e-22, 1e-23,
-                             5e-324, 1.797693134862315e308}) {
+  for (const double value : {0.0, -0.0, 1e15, 999999999999999.4, 9007199254740993.0, 1e22, 1e23, 1e-22, 1e-23, 5e-324,
+                             1.797693134862315e308}) {
     check(value);
   }
 }

@@ -35,49 +35,49 @@ void expectValuesWithoutReports(Path path, const std::vector<ValueCase>& cases) 
 // "+" binds weakest, "^" tightest; chains of one sign group from the left.
 TEST_P(traiterOpBinaire, RanksAndChains) {
   expectValuesWithoutReports(path(), {
-      {"8-3-2", 3},
-      {"8/4/2", 1},
-      {"2^3^2", 64},
-      {"2+3*4", 14},
-      {"6/2*3", 9},
-      {"7-2+1", 6},
-      {"2*-3", -6},
-      {"6/-2", -3},
-      {"2^-1", 0.5},
-      {"-2^2", 4},     // a leading sign belongs to the number under the power
-      {"2^", 1},       // an empty side counts 0
-      {"1 - 2", -1},
-      {" -3*2", -6},
-  });
+                                         {"8-3-2", 3},
+                                         {"8/4/2", 1},
+                                         {"2^3^2", 64},
+                                         {"2+3*4", 14},
+                                         {"6/2*3", 9},
+                                         {"7-2+1", 6},
+                                         {"2*-3", -6},
+                                         {"6/-2", -3},
+                                         {"2^-1", 0.5},
+                                         {"-2^2", 4},  // a leading sign belongs to the number under the power
+                                         {"2^", 1},    // an empty side counts 0
+                                         {"1 - 2", -1},
+                                         {" -3*2", -6},
+                                     });
 }
 
 // At ranks 1 and 2 the split takes the last sign that is not the sign of a number; a "+" at the
 // start splits with an empty left side.
 TEST_P(traiterOpBinaire, SignsOfNumbersAreNotSplit) {
   expectValuesWithoutReports(path(), {
-      {"8-3*-2", 14},
-      {"2*+3", 6, true},  // a "+" after an operator is left to the stages
-      {"1-2*-3-4", 3},
-      {"2-+3", -1, true},
-      {"2*+-3", -6, true},
-      {"+-3", -3},
-      {"-+3", 0},      // a "-" before a "+" is not resolved
-      {"2*-3-1", -7},
-      {"2^-2*-4", -1},
-  });
+                                         {"8-3*-2", 14},
+                                         {"2*+3", 6, true},  // a "+" after an operator is left to the stages
+                                         {"1-2*-3-4", 3},
+                                         {"2-+3", -1, true},
+                                         {"2*+-3", -6, true},
+                                         {"+-3", -3},
+                                         {"-+3", 0},  // a "-" before a "+" is not resolved
+                                         {"2*-3-1", -7},
+                                         {"2^-2*-4", -1},
+                                     });
 }
 
 // The sign of an exponent is part of its number.
 TEST_P(traiterOpBinaire, ExponentSignsAreNotSplit) {
   expectValuesWithoutReports(path(), {
-      {"(10^20)*2", 2e20},
-      {"1,5E-07*2", 3e-07},
-      {"1E+2+1", 101},
-      {"1e-2-1", -0.99},
-      {"2-1E+2", -98},
-      {"E+2", 2},        // no digit before the E: an addition, E counts 0
-      {"1E+", 0},        // no digit after the sign: an addition of 1E and nothing
-  });
+                                         {"(10^20)*2", 2e20},
+                                         {"1,5E-07*2", 3e-07},
+                                         {"1E+2+1", 101},
+                                         {"1e-2-1", -0.99},
+                                         {"2-1E+2", -98},
+                                         {"E+2", 2},  // no digit before the E: an addition, E counts 0
+                                         {"1E+", 0},  // no digit after the sign: an addition of 1E and nothing
+                                     });
 }
 
 TEST_P(traiterOpBinaire, FailuresReportTheSplitTextAndCountZero) {
@@ -129,16 +129,16 @@ TEST_P(DernierePosition, SignBeyondThe16BitRangeOverflows) {
 
 TEST_P(traiterOpUnaire, BuiltinsInRankOrder) {
   expectValuesWithoutReports(path(), {
-      {"cos(sin(0))", 1},
-      {"sin()", 0},
-      {"sqr(16)", 4},
-      {"log(1)", 0},
-      {"exp(0)", 1},
-      {"atn(0)", 0},
-      {"tan(0)", 0},
-      {"SIN(1)", 0},   // names are case-sensitive; the group stage leaves SIN1
-      {"asin(1)", 0, true},  // sin inside a word: a followed by a number text
-  });
+                                         {"cos(sin(0))", 1},
+                                         {"sin()", 0},
+                                         {"sqr(16)", 4},
+                                         {"log(1)", 0},
+                                         {"exp(0)", 1},
+                                         {"atn(0)", 0},
+                                         {"tan(0)", 0},
+                                         {"SIN(1)", 0},         // names are case-sensitive; the group stage leaves SIN1
+                                         {"asin(1)", 0, true},  // sin inside a word: a followed by a number text
+                                     });
 }
 
 TEST_P(traiterOpUnaire, ValuesPassThroughTheNumberText) {

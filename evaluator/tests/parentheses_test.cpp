@@ -19,16 +19,16 @@ struct GroupCase {
 TEST_P(traiterParenthese, GroupsBecomeValuesFromTheLeft) {
   const GroupCase cases[] = {
       {"(1+2)*(3+4)", "3*7", 21},
-      {"((1+2))", "3", 3},               // the inner group is the recursive Eval's business
+      {"((1+2))", "3", 3},  // the inner group is the recursive Eval's business
       {"(1+(2*3))*(4-1)", "7*3", 21},
       {"-(1+2)", "-3", -3},
-      {"2*(-3)", "2*-3", -6},            // a "-" after "*" stays; the operator stage reads a sign
-      {"2(3)", "23", 23},                // the pieces are joined as they stand
+      {"2*(-3)", "2*-3", -6},  // a "-" after "*" stays; the operator stage reads a sign
+      {"2(3)", "23", 23},      // the pieces are joined as they stand
       {"2 (3)", "23", 23},
       {"(2)(3)", "23", 23},
       {"()", "0", 0},
-      {"1+2)", "1+2)", 1, true},         // a ")" without "(" is never reached; 2) counts 0
-      {"(0*-1)", "0", 0},                // negative zero is written as zero
+      {"1+2)", "1+2)", 1, true},  // a ")" without "(" is never reached; 2) counts 0
+      {"(0*-1)", "0", 0},         // negative zero is written as zero
   };
   for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }
@@ -52,17 +52,9 @@ TEST_P(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
 
 TEST_P(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {
   const GroupCase cases[] = {
-      {"5-(-3)", "5+3", 8},
-      {"-(-3)", "3", 3},
-      {"--5", "5", 5},
-      {"2*--5", "2*5", 10},
-      {"3---2", "3-2", 1},
-      {"3----2", "3+2", 5},
-      {"5 - -3", "5+3", 8},
-      {"5--- -3", "5+3", 8},
-      {"--", "", 0},
-      {"5--", "5+", 5},
-      {"5+-3", "5+-3", 2},  // a "-" after "+" is left to the operator stage
+      {"5-(-3)", "5+3", 8}, {"-(-3)", "3", 3},    {"--5", "5", 5},      {"2*--5", "2*5", 10},
+      {"3---2", "3-2", 1},  {"3----2", "3+2", 5}, {"5 - -3", "5+3", 8}, {"5--- -3", "5+3", 8},
+      {"--", "", 0},        {"5--", "5+", 5},     {"5+-3", "5+-3", 2},  // a "-" after "+" is left to the operator stage
   };
   for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }

@@ -69,20 +69,55 @@ void expectSameRoads(const std::vector<std::string>& texts, const std::string& o
 
 // Texts where the classification of a sign depends on what stands around it.
 TEST(Roads, SignsAtTheEdgesOfTheLevels) {
-  expectSameRoads({"sin(0)-2^2", "sin(0) -2", "sin(0)+-3", "+-3", "-+3", "2*+-3", "2-+3", "8-3*-2", "1-2*-3-4",
-                   "1E+2+1", "1E+", "E+2", "1,5E-07*2", "2 - - 3", "1e-2-1e+2", " 5 + 3 ", "2^-2^-2", "5-- ",
-                   "-5-", "-1E400-1", "1/0-1/0*0^-1", "0/0", "1E308*10-1E308*10", "2*1E400+-0", "1,5,5+1",
-                   "sqr(4)-1E+2*-3+", "+", "-", "--+", "*", "1+2*3^4/5-6", "x=3", "x+x*x-x^x", "f(a)=a-1",
-                   "f(2)*-f(3)", "1E+x-1", "2*1E+-3", "sin(0)-5-3", "(1)*-5-3", "1E400+1+1", "1+1+1E400"},
+  expectSameRoads({"sin(0)-2^2",
+                   "sin(0) -2",
+                   "sin(0)+-3",
+                   "+-3",
+                   "-+3",
+                   "2*+-3",
+                   "2-+3",
+                   "8-3*-2",
+                   "1-2*-3-4",
+                   "1E+2+1",
+                   "1E+",
+                   "E+2",
+                   "1,5E-07*2",
+                   "2 - - 3",
+                   "1e-2-1e+2",
+                   " 5 + 3 ",
+                   "2^-2^-2",
+                   "5-- ",
+                   "-5-",
+                   "-1E400-1",
+                   "1/0-1/0*0^-1",
+                   "0/0",
+                   "1E308*10-1E308*10",
+                   "2*1E400+-0",
+                   "1,5,5+1",
+                   "sqr(4)-1E+2*-3+",
+                   "+",
+                   "-",
+                   "--+",
+                   "*",
+                   "1+2*3^4/5-6",
+                   "x=3",
+                   "x+x*x-x^x",
+                   "f(a)=a-1",
+                   "f(2)*-f(3)",
+                   "1E+x-1",
+                   "2*1E+-3",
+                   "sin(0)-5-3",
+                   "(1)*-5-3",
+                   "1E400+1+1",
+                   "1+1+1E400"},
                   "edges");
 }
 
 std::string randomText(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
-      "1",   "2",   "0",   "10",   "3,5",  "0.25", ",5",  "7,",  "1E+20", "2e-3", "1E400", "1E-400", "E",
-      "+",   "-",   "*",   "/",    "^",    "+",    "-",   " ",   "(",     ")",    "(",     ")",      "sin(",
-      "cos(", "sqr(", "log(", "exp(", "x",   "y",    "f(",  "g(",  "--",    "*-",   "/+",    "9",      "5",
-      "q",   "1/0", "0/0"};
+      "1",    "2",    "0", "10", "3,5", "0.25", ",5", "7,", "1E+20", "2e-3", "1E400", "1E-400", "E",    "+",
+      "-",    "*",    "/", "^",  "+",   "-",    " ",  "(",  ")",     "(",    ")",     "sin(",   "cos(", "sqr(",
+      "log(", "exp(", "x", "y",  "f(",  "g(",   "--", "*-", "/+",    "9",    "5",     "q",      "1/0",  "0/0"};
   std::string text;
   const int count = 1 + static_cast<int>(random() % 14);
   for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
@@ -115,10 +150,30 @@ private:
   std::string blank() { return random_() % 4 == 0 ? " " : ""; }
 
   std::string operand(int depth) {
-    static const std::vector<std::string> numbers = {
-        "1",     "2",    "0",      "10",   "3,5",      "0.25", ",5",     "7,",      "1E+2",
-        "2e-3",  "1,5E-07", "0.1", "100",  "12345678901234567", "0,000012", "9.99999999999999E-08", "1E22",
-        "1E-25", "5E+15", "07", "999999999999999.9", "9007199254740993", "1E23", "1E-23"};
+    static const std::vector<std::string> numbers = {"1",
+                                                     "2",
+                                                     "0",
+                                                     "10",
+                                                     "3,5",
+                                                     "0.25",
+                                                     ",5",
+                                                     "7,",
+                                                     "1E+2",
+                                                     "2e-3",
+                                                     "1,5E-07",
+                                                     "0.1",
+                                                     "100",
+                                                     "12345678901234567",
+                                                     "0,000012",
+                                                     "9.99999999999999E-08",
+                                                     "1E22",
+                                                     "1E-25",
+                                                     "5E+15",
+                                                     "07",
+                                                     "999999999999999.9",
+                                                     "9007199254740993",
+                                                     "1E23",
+                                                     "1E-23"};
     static const std::vector<std::string> names = {"x", "y", "xy", "e", "in", "X", "q", "E"};
     static const std::vector<std::string> calls = {"sin", "cos", "tan", "atn", "sqr", "log", "exp"};
     const unsigned choice = depth > 3 ? random_() % 3 : random_() % 10;
@@ -137,7 +192,8 @@ private:
   }
 
   std::string expression(int depth) {
-    static const std::vector<std::string> signs = {"+", "-", "*", "/", "^", "+", "-", "*", "*-", "/-", "^-", "--", "+-", "*+"};
+    static const std::vector<std::string> signs = {"+", "-",  "*",  "/",  "^",  "+",  "-",
+                                                   "*", "*-", "/-", "^-", "--", "+-", "*+"};
     std::string text = operand(depth);
     const unsigned more = random_() % 4;
     for (unsigned i = 0; i < more; ++i) text += blank() + pick(signs) + blank() + operand(depth);

@@ -31,20 +31,20 @@ struct PipelineCase {
 // The value, and the stored text as the top-level stages leave it.
 TEST_P(Eval, ReducesTheStoredTextInPlace) {
   const PipelineCase cases[] = {
-      {"2+3*4", 14, "2+3*4"},              // no stage rewrites anything
-      {"(1+2)*(3+4)", 21, "3*7"},          // groups become values
-      {"1.5*2", 3, "1,5*2"},               // points become commas
-      {"1,5*2", 3, "1,5*2"},               // a comma is read as it stands
-      {"  7 ", 7, "7"},                    // trimmed
-      {"sin(0)", 0, " 0"},                 // a built-in's number text keeps its blank
-      {"abc", 0, "abc"},                   // neither numeric nor an operator: 0
+      {"2+3*4", 14, "2+3*4"},      // no stage rewrites anything
+      {"(1+2)*(3+4)", 21, "3*7"},  // groups become values
+      {"1.5*2", 3, "1,5*2"},       // points become commas
+      {"1,5*2", 3, "1,5*2"},       // a comma is read as it stands
+      {"  7 ", 7, "7"},            // trimmed
+      {"sin(0)", 0, " 0"},         // a built-in's number text keeps its blank
+      {"abc", 0, "abc"},           // neither numeric nor an operator: 0
       {"", 0, ""},
       {"(1/3)*3", 0.333333333333333 * 3, "0,333333333333333*3"},  // a group's value passes the text
-      {"1/3*3", 1, "1/3*3"},               // no value passes the text
+      {"1/3*3", 1, "1/3*3"},                                      // no value passes the text
       {"100/15", 100.0 / 15, "100/15"},
-      {"x=2+3", 5, "x=2+3", true},         // an assignment leaves the text alone
+      {"x=2+3", 5, "x=2+3", true},  // an assignment leaves the text alone
       {"f(x)=x*x", 0, "f(x)=x*x", true},
-      {"\t1", 0, "\t1", true},             // only blanks are trimmed; a tab is beyond the one pass
+      {"\t1", 0, "\t1", true},  // only blanks are trimmed; a tab is beyond the one pass
   };
   for (const auto& c : cases) expectQuietRun(path(), c.text, c.stored, c.value, c.declines);
 }
@@ -68,8 +68,8 @@ TEST_P(Eval, ReportsCarryTheFailingStagesOwnWorkingText) {
   out = e.run("(1/0)+(2/0)");
   EXPECT_EQ(out.value, 0);
   EXPECT_EQ(out.stored, "0+0");
-  EXPECT_EQ(out.reports, (std::vector<Report>{report("traiterOpBinaire", kZero, "1/0"),
-                                              report("traiterOpBinaire", kZero, "2/0")}));
+  EXPECT_EQ(out.reports,
+            (std::vector<Report>{report("traiterOpBinaire", kZero, "1/0"), report("traiterOpBinaire", kZero, "2/0")}));
 }
 
 // A numeric text beyond the double range is numeric; its reading fails under "Eval", which

@@ -19,9 +19,7 @@ TEST_P(Sinks, AreCalledInConnectionOrderWithCopiesOfNameAndDescription) {
     f = "changed";
     d = "changed";
   });
-  e.connectEvalError([&](std::string& f, std::string& d, std::string&) {
-    seen.push_back("2:" + f + ":" + d);
-  });
+  e.connectEvalError([&](std::string& f, std::string& d, std::string&) { seen.push_back("2:" + f + ":" + d); });
   e.setExpression("1/0");
   EXPECT_EQ(e.Evaluer(), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"1:traiterOpBinaire", "2:traiterOpBinaire:Division par zéro"}));

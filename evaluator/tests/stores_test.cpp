@@ -86,16 +86,15 @@ TEST(Memoires, AbsentKeyYieldsNothingAndLookupIgnoresCase) {
 // ASCII letters and the accented Latin letters of U+00C0 to U+017F fold; the rest stays.
 TEST(FoldKey, FoldsAsciiAndAccentedLatinLetters) {
   const std::pair<const char*, const char*> same[] = {
-      {"ABC", "abc"},      {"É", "é"},       {"À", "à"},       {"Ç", "ç"},  {"Œ", "œ"},
-      {"Ÿ", "ÿ"},         {"Ĳ", "ĳ"},       {"Ł", "ł"},       {"Ž", "ž"},  {"DÉJÀ", "déjà"},
-      {"Ñandú", "ñANDÚ"},
+      {"ABC", "abc"}, {"É", "é"}, {"À", "à"}, {"Ç", "ç"},       {"Œ", "œ"},         {"Ÿ", "ÿ"},
+      {"Ĳ", "ĳ"},     {"Ł", "ł"}, {"Ž", "ž"}, {"DÉJÀ", "déjà"}, {"Ñandú", "ñANDÚ"},
   };
   for (const auto& [a, b] : same) EXPECT_EQ(detail::foldKey(a), detail::foldKey(b)) << a << " " << b;
   const std::pair<const char*, const char*> apart[] = {
       {"×", "÷"}, {"ß", "ss"}, {"İ", "i"}, {"e", "é"}, {"Ω", "ω"},
   };
   for (const auto& [a, b] : apart) EXPECT_NE(detail::foldKey(a), detail::foldKey(b)) << a << " " << b;
-  EXPECT_EQ(detail::foldKey("\xC3"), "\xC3");          // a lone lead byte passes through
+  EXPECT_EQ(detail::foldKey("\xC3"), "\xC3");            // a lone lead byte passes through
   EXPECT_EQ(detail::foldKey("\xC9t\xE9"), "\xC9t\xE9");  // Windows-1252 bytes are bytes
 }
 

@@ -44,8 +44,8 @@ AddInManager::AddInManager(environment::Environment& environment, QWidget* paren
                            QStringLiteral("Sûr en ligne de commande"));
   commandLineSafe_->setEnabled(false);
   loaded_ = named(new QCheckBox(QStringLiteral("C&hargé"), this), QStringLiteral("Chargé"));
-  atStartup_ = named(new QCheckBox(QStringLiteral("Charger au &démarrage"), this),
-                     QStringLiteral("Charger au démarrage"));
+  atStartup_ =
+      named(new QCheckBox(QStringLiteral("Charger au &démarrage"), this), QStringLiteral("Charger au démarrage"));
   auto* buttons = named(new QDialogButtonBox(QDialogButtonBox::Close, this), QStringLiteral("Boutons"));
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
   close->setText(QStringLiteral("&Fermer"));
@@ -75,9 +75,9 @@ void AddInManager::refresh() {
     records_ = environment_.registeredAddIns();
   } catch (const std::exception& e) {
     records_.clear();
-    reportFailure(QString::fromUtf8(kTitle),
-                  QStringLiteral("Les compléments enregistrés n'ont pas pu être lus :\n%1")
-                      .arg(QString::fromUtf8(e.what())));
+    reportFailure(
+        QString::fromUtf8(kTitle),
+        QStringLiteral("Les compléments enregistrés n'ont pas pu être lus :\n%1").arg(QString::fromUtf8(e.what())));
   }
   const QSignalBlocker quiet(list_);
   list_->clear();
@@ -95,9 +95,8 @@ void AddInManager::refresh() {
 
 const environment::AddInRecord* AddInManager::selected() const {
   const int row = list_->currentRow();
-  return row >= 0 && static_cast<std::size_t>(row) < records_.size()
-             ? &records_[static_cast<std::size_t>(row)]
-             : nullptr;
+  return row >= 0 && static_cast<std::size_t>(row) < records_.size() ? &records_[static_cast<std::size_t>(row)]
+                                                                     : nullptr;
 }
 
 void AddInManager::showSelected() {
@@ -106,8 +105,7 @@ void AddInManager::showSelected() {
   loaded_->setEnabled(record != nullptr);
   atStartup_->setEnabled(record != nullptr);
   if (!record) {
-    description_->setText(records_.empty() ? QStringLiteral("Aucun complément n'est enregistré.")
-                                           : QString());
+    description_->setText(records_.empty() ? QStringLiteral("Aucun complément n'est enregistré.") : QString());
     return;
   }
   description_->setText(QString::fromStdString(record->description));
@@ -120,9 +118,8 @@ void AddInManager::setLoaded(bool loaded) {
   const environment::AddInRecord* record = selected();
   if (!record) return;
   const std::string progId = record->progId;
-  const automation::Status status =
-      loaded ? environment_.connect(progId, environment::ConnectMode::AfterStartup)
-             : environment_.disconnect(progId, environment::DisconnectMode::UserClosed);
+  const automation::Status status = loaded ? environment_.connect(progId, environment::ConnectMode::AfterStartup)
+                                           : environment_.disconnect(progId, environment::DisconnectMode::UserClosed);
   if (!status) {
     reportFailure(QString::fromUtf8(kTitle),
                   (loaded ? QStringLiteral("Le complément n'a pas pu être chargé :\n%1")
@@ -138,9 +135,8 @@ void AddInManager::setLoadAtStartup(bool atStartup) {
   const std::string progId = record->progId;
   const automation::Status status = environment_.setLoadAtStartup(progId, atStartup);
   if (!status) {
-    reportFailure(QString::fromUtf8(kTitle),
-                  QStringLiteral("Le chargement au démarrage n'a pas pu être changé :\n%1")
-                      .arg(QString::fromStdString(status.description())));
+    reportFailure(QString::fromUtf8(kTitle), QStringLiteral("Le chargement au démarrage n'a pas pu être changé :\n%1")
+                                                 .arg(QString::fromStdString(status.description())));
   }
   refresh();
 }

@@ -44,9 +44,7 @@ std::int32_t columnAt(const QString& text, int offset) {
 int offsetAt(const QString& text, std::int32_t column) {
   int offset = 0;
   for (std::int32_t c = 1; c < column && offset < text.size(); ++c) {
-    offset += text[offset].isHighSurrogate() && offset + 1 < text.size() && text[offset + 1].isLowSurrogate()
-                  ? 2
-                  : 1;
+    offset += text[offset].isHighSurrogate() && offset + 1 < text.size() && text[offset + 1].isLowSurrogate() ? 2 : 1;
   }
   return offset;
 }
@@ -82,8 +80,7 @@ char16_t firstUnshowable(const std::vector<std::string>& lines) {
 
 QString shown(std::string_view line) {
   QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-  if (line.find('\r') != std::string_view::npos)
-    text.replace(QLatin1Char('\r'), QChar(kCarriageReturnSymbol));
+  if (line.find('\r') != std::string_view::npos) text.replace(QLatin1Char('\r'), QChar(kCarriageReturnSymbol));
   return text;
 }
 
@@ -116,9 +113,8 @@ EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
   environment::LoadedModule loaded = environment::loadModuleFile(pathOnDisk(path));
   module_ = std::move(loaded.module);
   if (const char16_t c = firstUnshowable(module_.codeLines())) {
-    readOnlyReason_ =
-        QString::fromUtf8(kUnshowableCharacter)
-            .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, u'0'));
+    readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)
+                          .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, u'0'));
   } else if (loaded.readOnly) {
     readOnlyReason_ = QString::fromUtf8(kReadOnlyFile);
   }

@@ -42,14 +42,10 @@ QString placementKeyOf(const std::string& positionId) {
 
 Qt::DockWidgetArea areaFrom(const QVariant& value) {
   switch (value.toInt()) {
-    case Qt::LeftDockWidgetArea:
-      return Qt::LeftDockWidgetArea;
-    case Qt::TopDockWidgetArea:
-      return Qt::TopDockWidgetArea;
-    case Qt::BottomDockWidgetArea:
-      return Qt::BottomDockWidgetArea;
-    default:
-      return Qt::RightDockWidgetArea;
+    case Qt::LeftDockWidgetArea: return Qt::LeftDockWidgetArea;
+    case Qt::TopDockWidgetArea: return Qt::TopDockWidgetArea;
+    case Qt::BottomDockWidgetArea: return Qt::BottomDockWidgetArea;
+    default: return Qt::RightDockWidgetArea;
   }
 }
 
@@ -87,8 +83,8 @@ void DockView::toolWindowCreated(const environment::ToolWindowInfo& info) {
   Hosted hosted{dock, info.document.query<forms::HostedDocument>(), placementKeyOf(info.positionId)};
   QSize designSize;
   if (QWidget* content = hosted.document ? hosted.document->widget() : nullptr) {
-    designSize = QSize(hosted.document->designWidth() / kTwipsPerPixel,
-                       hosted.document->designHeight() / kTwipsPerPixel);
+    designSize =
+        QSize(hosted.document->designWidth() / kTwipsPerPixel, hosted.document->designHeight() / kTwipsPerPixel);
     content->resize(designSize);
     dock->setWidget(content);
   } else {
@@ -147,8 +143,7 @@ void DockView::place(QDockWidget& dock, const QString& key, QSize designSize) {
   const QSize size = geometry.isValid() ? geometry.size() : designSize;
   if (size.isEmpty()) return;
   const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-  window_.resizeDocks({&dock}, {sideways ? size.width() : size.height()},
-                      sideways ? Qt::Horizontal : Qt::Vertical);
+  window_.resizeDocks({&dock}, {sideways ? size.width() : size.height()}, sideways ? Qt::Horizontal : Qt::Vertical);
 }
 
 void DockView::remember(const Hosted& hosted) const {

@@ -37,10 +37,10 @@ enum MenuIndex : std::size_t { FileMenu = 0, EditMenu = 1, AddInsMenu = 10 };
 enum class SaveAnswer { Save, Discard, Cancel };
 
 SaveAnswer askToSave(QWidget* parent, const EditorCodeWindow& window) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Enregistrer"),
-                  QStringLiteral("Le module « %1 » a été modifié. Enregistrer les modifications ?")
-                      .arg(window.fileName()),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  QMessageBox box(
+      QMessageBox::Question, QStringLiteral("Enregistrer"),
+      QStringLiteral("Le module « %1 » a été modifié. Enregistrer les modifications ?").arg(window.fileName()),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   box.setAccessibleName(QStringLiteral("Enregistrer"));
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
   box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
@@ -48,12 +48,9 @@ SaveAnswer askToSave(QWidget* parent, const EditorCodeWindow& window) {
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
-    case QMessageBox::Yes:
-      return SaveAnswer::Save;
-    case QMessageBox::No:
-      return SaveAnswer::Discard;
-    default:
-      return SaveAnswer::Cancel;
+    case QMessageBox::Yes: return SaveAnswer::Save;
+    case QMessageBox::No: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
   }
 }
 
@@ -65,8 +62,7 @@ void later(QObject* context, std::function<void()> action) {
 
 }  // namespace
 
-MainWindow::MainWindow(environment::Environment& environment, const QString& settingsPath)
-    : environment_(environment) {
+MainWindow::MainWindow(environment::Environment& environment, const QString& settingsPath) : environment_(environment) {
   setObjectName(QStringLiteral("mainWindow"));
   setAccessibleName(QString::fromUtf8(kName));
   setWindowTitle(QString::fromUtf8(kName));
@@ -83,8 +79,7 @@ MainWindow::MainWindow(environment::Environment& environment, const QString& set
   tabs_->setMovable(true);
   tabs_->setDocumentMode(true);
   tabs_->tabBar()->setAccessibleName(QStringLiteral("Onglets des fenêtres de code"));
-  if (auto* pages = tabs_->findChild<QStackedWidget*>())
-    pages->setAccessibleName(QStringLiteral("Fenêtre de code"));
+  if (auto* pages = tabs_->findChild<QStackedWidget*>()) pages->setAccessibleName(QStringLiteral("Fenêtre de code"));
   setCentralWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::showCurrent);
   connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int tab) {
@@ -104,12 +99,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::addViewButtons() {
   const std::vector<environment::ControlId> menus = environment_.controls(environment_.menuBar());
-  const auto add = [&](std::size_t menu, const char* caption, const char* keys,
-                       std::function<void()> action) {
+  const auto add = [&](std::size_t menu, const char* caption, const char* keys, std::function<void()> action) {
     if (menu >= menus.size()) return;
     const environment::ControlId id = environment_.addViewButton(menus[menu], caption, std::move(action));
-    if (QAction* entry = menus_->action(id); entry && keys)
-      entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    if (QAction* entry = menus_->action(id); entry && keys) entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
   };
   add(FileMenu, "&Ouvrir…", "Ctrl+O", [this] { later(this, [this] { openWithDialog(); }); });
   add(FileMenu, "&Enregistrer", "Ctrl+S", [this] {
@@ -123,8 +116,7 @@ void MainWindow::addViewButtons() {
   add(FileMenu, "&Quitter", "Ctrl+Q", [this] { later(this, [this] { close(); }); });
   add(EditMenu, "&Annuler", "Ctrl+Z", [this] { undoOrRedo(true); });
   add(EditMenu, "&Rétablir", "Ctrl+Shift+Z", [this] { undoOrRedo(false); });
-  add(AddInsMenu, "&Gestionnaire de compléments…", nullptr,
-      [this] { later(this, [this] { showAddInManager(); }); });
+  add(AddInsMenu, "&Gestionnaire de compléments…", nullptr, [this] { later(this, [this] { showAddInManager(); }); });
 }
 
 EditorCodeWindow& MainWindow::openFile(const QString& path) {
@@ -170,14 +162,11 @@ bool MainWindow::close(EditorCodeWindow& window) {
       case SaveAnswer::Save:
         if (!save(window)) return false;
         break;
-      case SaveAnswer::Discard:
-        break;
-      case SaveAnswer::Cancel:
-        return false;
+      case SaveAnswer::Discard: break;
+      case SaveAnswer::Cancel: return false;
     }
   }
-  const auto kept =
-      std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
+  const auto kept = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.get() == &window; });
   const std::shared_ptr<EditorCodeWindow> closing = *kept;
   windows_.erase(kept);
   environment_.removeCodeWindow(window);
@@ -198,10 +187,8 @@ bool MainWindow::askToSaveAll() {
       case SaveAnswer::Save:
         if (!save(*window)) return false;
         break;
-      case SaveAnswer::Discard:
-        break;
-      case SaveAnswer::Cancel:
-        return false;
+      case SaveAnswer::Discard: break;
+      case SaveAnswer::Cancel: return false;
     }
   }
   return true;
@@ -211,14 +198,13 @@ void MainWindow::shutDown() {
   if (shutDown_) return;
   shutDown_ = true;
   QStringList failures;
-  for (const automation::Status& status :
-       environment_.disconnectAll(environment::DisconnectMode::HostShutdown)) {
+  for (const automation::Status& status : environment_.disconnectAll(environment::DisconnectMode::HostShutdown)) {
     if (!status) failures << QString::fromStdString(status.description());
   }
   if (!failures.isEmpty()) {
-    reportFailure(QStringLiteral("Compléments"),
-                  QStringLiteral("Des compléments n'ont pas été déconnectés proprement :\n%1")
-                      .arg(failures.join(u'\n')));
+    reportFailure(
+        QStringLiteral("Compléments"),
+        QStringLiteral("Des compléments n'ont pas été déconnectés proprement :\n%1").arg(failures.join(u'\n')));
   }
 }
 
@@ -238,9 +224,7 @@ void MainWindow::controlRemoved(environment::ControlId parent, environment::Cont
   menus_->controlRemoved(parent, control);
 }
 void MainWindow::controlChanged(environment::ControlId control) { menus_->controlChanged(control); }
-void MainWindow::toolWindowCreated(const environment::ToolWindowInfo& window) {
-  docks_->toolWindowCreated(window);
-}
+void MainWindow::toolWindowCreated(const environment::ToolWindowInfo& window) { docks_->toolWindowCreated(window); }
 void MainWindow::toolWindowShown(environment::ToolWindowId window, bool visible) {
   docks_->toolWindowShown(window, visible);
 }

@@ -47,9 +47,7 @@ environment::ToolWindowInfo toolWindow(Session& session, const char* caption) {
 }
 
 // A click on the box of a check box: clicks beside its text go to no one.
-void tick(QCheckBox& box) {
-  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
-}
+void tick(QCheckBox& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2)); }
 
 // The dock of the model's tool window of that caption (one closed a moment ago may not be
 // deleted yet).
@@ -67,8 +65,7 @@ EditorCodeWindow& openModule(Session& session, QTemporaryDir& folder) {
 }
 
 void connectAddIn(Session& session, const char* progId) {
-  const automation::Status status =
-      session.environment().connect(progId, environment::ConnectMode::AfterStartup);
+  const automation::Status status = session.environment().connect(progId, environment::ConnectMode::AfterStartup);
   QVERIFY2(status, status.description().c_str());
 }
 
@@ -100,9 +97,7 @@ void AddInsTest::managerListsLoadsAndUnloads() {
   QStringList messages;
   bool visited = false;
   const int opened = answeringModals(
-      [&] {
-        QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…")));
-      },
+      [&] { QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…"))); },
       [&](QWidget& modal) {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
           messages << box->text();
@@ -242,8 +237,7 @@ void AddInsTest::startUpAndCommandLineConnections() {
   line.connect = {fx::first, fx::second};
   QVERIFY(session_->start(line));
   // The one that loads at start-up first, then the command line's; one already connected stays.
-  QCOMPARE(logLines(),
-           QStringList({QStringLiteral("connect Second 1"), QStringLiteral("connect Premier 3")}));
+  QCOMPARE(logLines(), QStringList({QStringLiteral("connect Second 1"), QStringLiteral("connect Premier 3")}));
   QCOMPARE(session_->environment().connectedAddIns(), std::vector<std::string>({fx::second, fx::first}));
 }
 
@@ -253,9 +247,8 @@ void AddInsTest::quittingDisconnectsInReverseOrderFirst() {
   clearLog();
   QVERIFY(session_->window().close());
   QCOMPARE(logLines(),
-           QStringList(
-               {QStringLiteral("disconnect Second 0 docked"), QStringLiteral("release-panel unparented"),
-                QStringLiteral("disconnect Premier 0 docked"), QStringLiteral("release-panel unparented")}));
+           QStringList({QStringLiteral("disconnect Second 0 docked"), QStringLiteral("release-panel unparented"),
+                        QStringLiteral("disconnect Premier 0 docked"), QStringLiteral("release-panel unparented")}));
   QVERIFY(session_->environment().connectedAddIns().empty());
   QVERIFY(session_->window().findChildren<QDockWidget*>().isEmpty() ||
           QTest::qWaitFor([&] { return session_->window().findChildren<QDockWidget*>().isEmpty(); }));
@@ -303,8 +296,7 @@ void AddInsTest::dockPlacementIsRemembered() {
   QTRY_COMPARE(dock->geometry(), floating);
   session_.reset();
   QSettings settings(settingsPath(), QSettings::IniFormat);
-  QCOMPARE(settings.value(QStringLiteral("toolWindows/%1/floating").arg(text(fx::firstPosition))).toBool(),
-           true);
+  QCOMPARE(settings.value(QStringLiteral("toolWindows/%1/floating").arg(text(fx::firstPosition))).toBool(), true);
 
   startSession();
   connectAddIn(*session_, fx::first);
@@ -347,8 +339,7 @@ QStringList nameless(QAccessibleInterface* root) {
     const QString here = path + QLatin1Char('>') + QString::number(node->role(), 16);
     if (node->text(QAccessible::Name).isEmpty()) {
       found << here + QLatin1Char(' ') +
-                   (node->object() ? QString::fromLatin1(node->object()->metaObject()->className())
-                                   : QString());
+                   (node->object() ? QString::fromLatin1(node->object()->metaObject()->className()) : QString());
     }
     for (int i = 0; i < node->childCount(); ++i) {
       if (QAccessibleInterface* child = node->child(i)) walk(child, here);
@@ -368,9 +359,7 @@ void AddInsTest::everythingHasAnAccessibleName() {
   for (QAction* menu : main.menuBar()->actions())
     missing << nameless(QAccessible::queryAccessibleInterface(menu->menu()));
   answeringModals(
-      [&] {
-        QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…")));
-      },
+      [&] { QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…"))); },
       [&](QWidget& dialog) {
         missing << nameless(QAccessible::queryAccessibleInterface(&dialog));
         dialog.close();

@@ -108,9 +108,8 @@ void CodeWindowTest::savesByteForByte_data() {
   QTest::addColumn<QByteArray>("expected");
 
   QTest::newRow("unchanged") << kClassFile << 1 << 1 << QString() << kClassFile;
-  QTest::newRow("a code line among hidden ones")
-      << kClassFile << 4 << 1 << QStringLiteral("' ")
-      << QByteArray(kClassFile).replace("solde = solde", "' solde = solde");
+  QTest::newRow("a code line among hidden ones") << kClassFile << 4 << 1 << QStringLiteral("' ")
+                                                 << QByteArray(kClassFile).replace("solde = solde", "' solde = solde");
   // What is typed goes back in the file's own encoding.
   QTest::newRow("typed into a Windows-1252 file")
       << kClassFile << 1 << 16 << QStringLiteral(" ' à")
@@ -171,9 +170,9 @@ void CodeWindowTest::readOnlyFileOpensReadOnly() {
   QCOMPARE(readBytes(path), kModule);
 
   // A character at which the editor would break the line: read-only, so that nothing is lost.
-  EditorCodeWindow& odd = session_->window().openFile(
-      write(QStringLiteral("Paragraphe.bas"), QByteArray("Sub A()\r\n' un\xE2\x80\xA9"
-                                                         "deux\r\nEnd Sub\r\n")));
+  EditorCodeWindow& odd =
+      session_->window().openFile(write(QStringLiteral("Paragraphe.bas"), QByteArray("Sub A()\r\n' un\xE2\x80\xA9"
+                                                                                     "deux\r\nEnd Sub\r\n")));
   QVERIFY(odd.readOnly());
   QVERIFY(odd.readOnlyReason().contains(QStringLiteral("U+2029")));
   QCOMPARE(odd.countOfLines(), 3);
@@ -181,8 +180,7 @@ void CodeWindowTest::readOnlyFileOpensReadOnly() {
 
 void CodeWindowTest::editsThroughTheCodeWindow() {
   // The in-memory code window is the model's own reading of the same edits.
-  environment::MemoryCodeWindow expected("Compte.cls",
-                                         std::string_view(kClassFile.constData(), kClassFile.size()));
+  environment::MemoryCodeWindow expected("Compte.cls", std::string_view(kClassFile.constData(), kClassFile.size()));
   const QString path = write(QStringLiteral("Compte.cls"), kClassFile);
   EditorCodeWindow& window = session_->window().openFile(path);
   const std::vector<std::string> two = {"' un", "' deux"};
@@ -279,9 +277,9 @@ void CodeWindowTest::selectionCountsCharacters() {
   QFETCH(int, anchor);
   QFETCH(int, position);
   QFETCH(environment::Selection, expected);
-  EditorCodeWindow& window = session_->window().openFile(
-      write(QStringLiteral("Choix.bas"), QByteArray("Sub A()\r\n\tab\xF0\x9F\x98\x80"
-                                                    "cd\r\nEnd Sub\r\n")));
+  EditorCodeWindow& window =
+      session_->window().openFile(write(QStringLiteral("Choix.bas"), QByteArray("Sub A()\r\n\tab\xF0\x9F\x98\x80"
+                                                                                "cd\r\nEnd Sub\r\n")));
   QTextCursor cursor(editorOf(window).document());
   cursor.setPosition(anchor);
   cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -313,8 +311,8 @@ void CodeWindowTest::closingAChangedWindowAsks() {
   const QString path = write(QStringLiteral("Module1.bas"), kModule);
   MainWindow& main = session_->window();
   typeAt(editorOf(main.openFile(path)), 2, 1, QStringLiteral("' "));
-  const QStringList asked = answeringMessages(
-      [&] { QVERIFY(choose(main, QStringLiteral("Fichier"), QStringLiteral("Fermer"))); }, answer);
+  const QStringList asked =
+      answeringMessages([&] { QVERIFY(choose(main, QStringLiteral("Fichier"), QStringLiteral("Fermer"))); }, answer);
   QCOMPARE(asked.size(), 1);
   QVERIFY(asked[0].contains(QStringLiteral("Module1.bas")));
   QCOMPARE(main.tabs().count(), closed ? 0 : 1);
@@ -339,8 +337,8 @@ void CodeWindowTest::quittingAsksAboutEachChangedWindow() {
     EditorCodeWindow& window = main.openFile(write(QString::fromLatin1(name), kModule));
     if (window.fileName() != QStringLiteral("Deux.bas")) typeAt(editorOf(window), 1, 1, QStringLiteral("' "));
   }
-  const QStringList asked = answeringMessages(
-      [&] { QVERIFY(choose(main, QStringLiteral("Fichier"), QStringLiteral("Quitter"))); }, answer);
+  const QStringList asked =
+      answeringMessages([&] { QVERIFY(choose(main, QStringLiteral("Fichier"), QStringLiteral("Quitter"))); }, answer);
   QCOMPARE(asked.size(), questions);
   QVERIFY(asked[0].contains(QStringLiteral("Un.bas")));
   QCOMPARE(main.isVisible(), !quits);
@@ -372,9 +370,7 @@ void CodeWindowTest::activeWindowIsTheCurrentTab() {
   QCOMPARE(model.activeCodeWindow(), &first);
   // The focus in a dialog leaves it as it is.
   const int opened = answeringModals(
-      [&] {
-        QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…")));
-      },
+      [&] { QVERIFY(choose(main, QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…"))); },
       [&](QWidget& dialog) {
         QVERIFY(dialog.isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == &dialog);
         QCOMPARE(model.activeCodeWindow(), &first);

@@ -57,8 +57,7 @@ TEST(AtelierCommandLine, RefusesWhatItCannotUnderstand) {
 
 TEST(AtelierCommandLine, UsageNamesEveryOption) {
   const std::string_view usage = usageText();
-  for (std::string_view option :
-       {"--connect PROGID", "--screenshot FILE", "--help", "--version", "Exit status"}) {
+  for (std::string_view option : {"--connect PROGID", "--screenshot FILE", "--help", "--version", "Exit status"}) {
     EXPECT_NE(usage.find(option), std::string_view::npos) << option;
   }
 }

@@ -21,9 +21,7 @@ namespace {
 using automation::LateBound;
 using automation::Variant;
 
-LateBound objectIn(const Variant& value) {
-  return LateBound(value.ifObject()->query<automation::Dispatch>());
-}
+LateBound objectIn(const Variant& value) { return LateBound(value.ifObject()->query<automation::Dispatch>()); }
 
 // The pop-up at `index` (from 1) of the menu bar, as an add-in reaches it.
 LateBound menuControl(Session& session, std::int16_t index) {

@@ -33,8 +33,7 @@ Outcome run(const QStringList& arguments, bool display, const QString& configFol
     return {};
   }
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 }  // namespace
@@ -86,8 +85,7 @@ void ProgramTest::fileThatCannotBeOpenedIsLeftOut() {
   const QString picture = folder.filePath(QStringLiteral("atelier.png"));
   const QString missing = folder.filePath(QStringLiteral("Absent.bas"));
   const Outcome outcome =
-      run({QStringLiteral("--screenshot"), picture, missing, QStringLiteral(ATELIER_SAMPLE)}, true,
-          folder.path());
+      run({QStringLiteral("--screenshot"), picture, missing, QStringLiteral(ATELIER_SAMPLE)}, true, folder.path());
   QCOMPARE(outcome.status, 1);
   QVERIFY2(outcome.err.contains(QStringLiteral("Absent.bas")), qPrintable(outcome.err));
   QVERIFY(!QImage(picture).isNull());

@@ -39,9 +39,7 @@ const QString& runFolder() {
 
 QString logPath() { return runFolder() + QStringLiteral("/fixture.log"); }
 
-QStringList logLines() {
-  return QString::fromUtf8(readBytes(logPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList logLines() { return QString::fromUtf8(readBytes(logPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 void clearLog() { QFile::remove(logPath()); }
 

@@ -34,8 +34,7 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 int answeringModals(const std::function<void()>& step, const std::function<void(QWidget&)>& answer);
 // The texts of the message boxes that `step` opens, each answered with the button showing
 // `button` (its access-key mark left out).
-QStringList answeringMessages(const std::function<void()>& step,
-                              const QString& button = QStringLiteral("OK"));
+QStringList answeringMessages(const std::function<void()>& step, const QString& button = QStringLiteral("OK"));
 
 // The menu of the menu bar whose caption shows `caption` (without access-key marks).
 QMenu* menuOf(MainWindow& window, const QString& caption);

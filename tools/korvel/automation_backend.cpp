@@ -39,11 +39,12 @@ public:
     const automation::MemberInfo* evalError = events ? events->findByName("EvalError") : nullptr;
     if (!evalError) throw AutomationSetupError(std::string("korvel: ") + kProgId + " raises no EvalError event");
     const automation::DispId evalErrorId = evalError->id;
-    const auto sink = automation::makeEventSink(events, [this, evalErrorId](automation::DispId id, std::span<automation::Variant> args) {
-      if (id == evalErrorId && args.size() == 3)
-        reports_.push_back({textOf(args[0].deref()), textOf(args[1].deref()), textOf(args[2].deref())});
-      return automation::Status();
-    });
+    const auto sink = automation::makeEventSink(
+        events, [this, evalErrorId](automation::DispId id, std::span<automation::Variant> args) {
+          if (id == evalErrorId && args.size() == 3)
+            reports_.push_back({textOf(args[0].deref()), textOf(args[1].deref()), textOf(args[2].deref())});
+          return automation::Status();
+        });
     const automation::Status s = automation::connectEvents(expression_.object(), events->iid, sink, connection_);
     if (!s) throw AutomationSetupError("korvel: cannot connect to EvalError: " + s.description());
   }

@@ -8,10 +8,9 @@ namespace korvel::cli {
 
 DirectBackend::DirectBackend() {
   // The sink lives as long as the Expression, which is destroyed before the reports it fills.
-  expression_.connectEvalError(
-      [this](std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
-        reports_.push_back({FonctionName, errDesc, strExpression});
-      });
+  expression_.connectEvalError([this](std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
+    reports_.push_back({FonctionName, errDesc, strExpression});
+  });
 }
 
 Outcome DirectBackend::evaluate(const std::string& text) {

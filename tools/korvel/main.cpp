@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <kt/version.h>
+#include <CLI/CLI.hpp>
 
 #include "automation_backend.h"
 #include "direct_backend.h"
@@ -152,24 +152,22 @@ int korvelCommand(int argc, char** argv) {
   Streams streams{StandardInput(closed.input), OutputStream(STDOUT_FILENO, "standard output", closed.output),
                   OutputStream(STDERR_FILENO, "standard error", closed.error)};
 
-  CLI::App app{"Evaluates arithmetic texts on one Korvel Expression, so variables and functions\n"
-               "persist from one text to the next. With no TEXT, reads one text per line from\n"
-               "standard input, or opens a prompt when standard input is a terminal.",
-               "korvel"};
+  CLI::App app{
+      "Evaluates arithmetic texts on one Korvel Expression, so variables and functions\n"
+      "persist from one text to the next. With no TEXT, reads one text per line from\n"
+      "standard input, or opens a prompt when standard input is a terminal.",
+      "korvel"};
   app.footer(kHelpFooter);
   Options options;
   app.add_option("TEXT", options.texts,
                  "texts to evaluate in order; - reads standard input at that point; put -- "
                  "before texts that begin with -");
   app.add_flag("--json", options.json, "write one JSON object per text");
-  app.add_flag("-i,--interactive", options.interactive,
-               "open a prompt with line editing, after the TEXTs if any");
+  app.add_flag("-i,--interactive", options.interactive, "open a prompt with line editing, after the TEXTs if any");
   auto* automation = app.add_flag("--automation", options.automation,
                                   "create the Expression by its registered class and drive it by "
                                   "dispatch instead of linking Korvel");
-  app.add_flag("--register", options.registerFirst,
-               "register this command's Korvel library first")
-      ->needs(automation);
+  app.add_flag("--register", options.registerFirst, "register this command's Korvel library first")->needs(automation);
   app.set_version_flag("--version", std::string("korvel ") + kt::version);
 
   try {

@@ -39,11 +39,11 @@ struct Reader {
   StandardInput& input;
   OutputStream& out;
   bool terminal;
-  sigset_t waiting{};           // the signal mask while waiting for a key: SIGINT let through
-  std::string bytes;            // read and not yet decoded
+  sigset_t waiting{};  // the signal mask while waiting for a key: SIGINT let through
+  std::string bytes;   // read and not yet decoded
   std::size_t next = 0;
   bool ended = false;
-  bool interrupted = false;     // the line being typed was given up
+  bool interrupted = false;  // the line being typed was given up
   std::optional<StreamError> failure;
 };
 

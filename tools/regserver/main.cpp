@@ -1,8 +1,8 @@
 // regserver: registers a server library in the user's or the machine-wide registry by calling
 // its own registration entry point, removes a library's records (by its path when the library
 // is gone), and lists the records of both registries.
-#include <cstdio>
 #include <kt/version.h>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -85,7 +85,8 @@ int unregister(const Options& o) {
     return Success;
   }
   const std::string why = o.byPath ? "not loaded, as asked" : "it could not be loaded: " + outcome.whyNotRun;
-  std::printf("regserver: removed the records of %s from %s by its path (%s)\n", library.c_str(), where.c_str(), why.c_str());
+  std::printf("regserver: removed the records of %s from %s by its path (%s)\n", library.c_str(), where.c_str(),
+              why.c_str());
   for (const std::string& key : outcome.keysLeft)
     std::printf("regserver: left the key '%s', which only the library itself removes\n", key.c_str());
   return Success;

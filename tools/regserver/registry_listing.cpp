@@ -1,9 +1,9 @@
 #include "registry_listing.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sys/stat.h>
 
 namespace regserver {
 
@@ -20,7 +20,9 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string versionText(const TypeLibraryKey& key) { return std::to_string(key.major) + '.' + std::to_string(key.minor); }
+std::string versionText(const TypeLibraryKey& key) {
+  return std::to_string(key.major) + '.' + std::to_string(key.minor);
+}
 
 std::string scopeName(RegistryScope scope) { return scope == RegistryScope::system ? "system" : "user"; }
 
@@ -36,20 +38,30 @@ std::vector<ordered_json> rowsOf(const RegistryData& data, RegistryScope scope) 
     ordered_json typeLibrary = nullptr;
     for (const auto& [key, library] : data.typeLibraries)
       if (library == record.library) typeLibrary = {{"id", key.libid.toString()}, {"version", versionText(key)}};
-    rows.push_back({{"kind", "class"}, {"registry", scopeName(scope)}, {"class", clsid.toString()}, {"progIds", progIds},
-                    {"typeLibrary", typeLibrary}, {"library", record.library}, {"libraryExists", fileExists(record.library)},
+    rows.push_back({{"kind", "class"},
+                    {"registry", scopeName(scope)},
+                    {"class", clsid.toString()},
+                    {"progIds", progIds},
+                    {"typeLibrary", typeLibrary},
+                    {"library", record.library},
+                    {"libraryExists", fileExists(record.library)},
                     {"threading", record.threading}});
     librariesWithClasses.insert(record.library);
     listedClasses.insert(clsid);
   }
   for (const auto& [key, library] : data.typeLibraries) {
     if (librariesWithClasses.count(library)) continue;
-    rows.push_back({{"kind", "typeLibrary"}, {"registry", scopeName(scope)}, {"typeLibrary", key.libid.toString()},
-                    {"version", versionText(key)}, {"library", library}, {"libraryExists", fileExists(library)}});
+    rows.push_back({{"kind", "typeLibrary"},
+                    {"registry", scopeName(scope)},
+                    {"typeLibrary", key.libid.toString()},
+                    {"version", versionText(key)},
+                    {"library", library},
+                    {"libraryExists", fileExists(library)}});
   }
   for (const auto& [progId, clsid] : data.progIds) {
     if (listedClasses.count(clsid)) continue;
-    rows.push_back({{"kind", "progId"}, {"registry", scopeName(scope)}, {"progId", progId}, {"class", clsid.toString()}});
+    rows.push_back(
+        {{"kind", "progId"}, {"registry", scopeName(scope)}, {"progId", progId}, {"class", clsid.toString()}});
   }
   for (const auto& [key, values] : data.keys) {
     ordered_json named = ordered_json::object();
@@ -63,12 +75,15 @@ std::vector<ordered_json> rowsOf(const RegistryData& data, RegistryScope scope) 
 }
 
 // A text as JSON quotes it, so that blanks and control characters stay visible.
-std::string quoted(const std::string& text) { return ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
+std::string quoted(const std::string& text) {
+  return ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 // A name as it is, unless it holds more than letters, digits and "_.-\".
 std::string nameText(const std::string& name) {
   const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-' || c == '\\';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-' || c == '\\';
   });
   return plain ? name : quoted(name);
 }
@@ -83,14 +98,18 @@ std::string rowText(const ordered_json& row) {
     std::string ids;
     for (const auto& id : row["progIds"]) ids += (ids.empty() ? "" : ", ") + id.get<std::string>();
     const ordered_json& typeLibrary = row["typeLibrary"];
-    return "class " + row["class"].get<std::string>() + "  " + (ids.empty() ? "(no programmatic identifier)" : ids) + "  " +
+    return "class " + row["class"].get<std::string>() + "  " + (ids.empty() ? "(no programmatic identifier)" : ids) +
+           "  " +
            (typeLibrary.is_null() ? std::string("(no type library)")
-                                  : "type library " + typeLibrary["id"].get<std::string>() + " " + typeLibrary["version"].get<std::string>()) +
+                                  : "type library " + typeLibrary["id"].get<std::string>() + " " +
+                                        typeLibrary["version"].get<std::string>()) +
            "  " + libraryText(row);
   }
   if (kind == "typeLibrary")
-    return "type library " + row["typeLibrary"].get<std::string>() + " " + row["version"].get<std::string>() + "  " + libraryText(row);
-  if (kind == "progId") return "programmatic identifier " + row["progId"].get<std::string>() + "  class " + row["class"].get<std::string>();
+    return "type library " + row["typeLibrary"].get<std::string>() + " " + row["version"].get<std::string>() + "  " +
+           libraryText(row);
+  if (kind == "progId")
+    return "programmatic identifier " + row["progId"].get<std::string>() + "  class " + row["class"].get<std::string>();
   std::string text = "key " + nameText(row["key"]);
   for (const auto& [name, value] : row["values"].items())
     text += "\n      " + nameText(name) + " = " + (value.is_string() ? quoted(value) : value.dump());

@@ -1,7 +1,7 @@
 #include "options.h"
 
-#include <CLI/CLI.hpp>
 #include <kt/version.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -43,17 +43,15 @@ std::int32_t parseNumber(std::string_view text, const char* what) {
 LineRange parseLines(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) throw UsageError("--lines: expected START:END");
-  const LineRange range{parseNumber(text.substr(0, colon), "--lines"),
-                        parseNumber(text.substr(colon + 1), "--lines")};
+  const LineRange range{parseNumber(text.substr(0, colon), "--lines"), parseNumber(text.substr(colon + 1), "--lines")};
   if (range.first < 1) throw UsageError("--lines: START must be 1 or more");
   if (range.first > range.last) throw UsageError("--lines: START is after END");
   return range;
 }
 
 void validate(const Options& options, bool hasColumn) {
-  const bool standardInput =
-      options.files.empty() ||
-      std::find(options.files.begin(), options.files.end(), kStandardInput) != options.files.end();
+  const bool standardInput = options.files.empty() || std::find(options.files.begin(), options.files.end(),
+                                                                kStandardInput) != options.files.end();
   if (options.inPlace && options.check) throw UsageError("-i and --check exclude each other");
   if (options.inPlace && standardInput) throw UsageError("-i cannot rewrite standard input");
   if (hasColumn && !options.lines) throw UsageError("--column needs --lines");
@@ -76,17 +74,17 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       ->type_name("FILE");
   app.add_flag("-i,--in-place", options.inPlace,
                "rewrite each file that would change, keeping its owner, permissions and links");
-  app.add_flag("--check", options.check,
-               "write nothing; name each file that would change on standard error");
-  app.add_flag("--lsp", options.lsp,
-               "serve the Language Server Protocol on standard input and output, for editors");
-  CLI::Option* linesOption = app.add_option("--lines", lines,
-                 "re-indent only the code lines among the file's lines START to END (from 1), "
-                 "as a selection of those lines would")
-      ->type_name("START:END");
-  CLI::Option* columnOption = app.add_option("--column", column, "the column where that selection starts; the lines get "
-                                     "N-1 blanks in front of their tabs (default 1, at most 99 blanks)")
-      ->type_name("N");
+  app.add_flag("--check", options.check, "write nothing; name each file that would change on standard error");
+  app.add_flag("--lsp", options.lsp, "serve the Language Server Protocol on standard input and output, for editors");
+  CLI::Option* linesOption =
+      app.add_option("--lines", lines,
+                     "re-indent only the code lines among the file's lines START to END (from 1), "
+                     "as a selection of those lines would")
+          ->type_name("START:END");
+  CLI::Option* columnOption = app.add_option("--column", column,
+                                             "the column where that selection starts; the lines get "
+                                             "N-1 blanks in front of their tabs (default 1, at most 99 blanks)")
+                                  ->type_name("N");
 
   try {
     app.parse(argc, argv);

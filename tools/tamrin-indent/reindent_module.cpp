@@ -28,8 +28,8 @@ Selection selectionFor(const ModuleFile& module, const LineRange& range) {
     return {static_cast<std::int32_t>(code.first), range.column, static_cast<std::int32_t>(code.last)};
   } catch (const environment::LineRangeError& error) {
     if (error.reason() == environment::LineRangeError::Reason::BeyondLastLine) {
-      throw UsageError("--lines: line " + number(last) + " is beyond the last line (" +
-                       number(error.lineCount()) + ")");
+      throw UsageError("--lines: line " + number(last) + " is beyond the last line (" + number(error.lineCount()) +
+                       ")");
     }
     throw UsageError("--lines: lines " + number(first) + " to " + number(last) +
                      " hold fewer than two code lines, so there is nothing to select");
@@ -38,8 +38,7 @@ Selection selectionFor(const ModuleFile& module, const LineRange& range) {
 
 }  // namespace
 
-std::string reindentModule(std::string_view bytes, const std::optional<LineRange>& range,
-                           std::size_t maxCodeBytes) {
+std::string reindentModule(std::string_view bytes, const std::optional<LineRange>& range, std::size_t maxCodeBytes) {
   ModuleFile module = ModuleFile::read(bytes);
   const Selection selection = range ? selectionFor(module, *range) : Selection{1, 1, 1};
 

@@ -11,8 +11,7 @@ namespace tamrin {
 
 class Failure : public std::exception {
 public:
-  Failure(std::int32_t number, std::string description)
-      : number_(number), description_(std::move(description)) {}
+  Failure(std::int32_t number, std::string description) : number_(number), description_(std::move(description)) {}
 
   std::int32_t number() const noexcept { return number_; }
   const std::string& description() const noexcept { return description_; }

@@ -15,9 +15,8 @@ TEST(KeyRelease, DefinitionTextIsTheEvaluatorsTest) {
     std::string_view text;
     bool definition;
   } cases[] = {
-      {"f(x)=x*x", true}, {"(=", true},       {"f(x)=/15", true},  {"=(", false},
-      {"x=f(2)", false},  {"x=2+3", false},   {"f(x", false},      {"", false},
-      {"a)=b(", false},   {"(1+2)*3", false}, {"g(a,b)=a", true},
+      {"f(x)=x*x", true}, {"(=", true}, {"f(x)=/15", true}, {"=(", false},      {"x=f(2)", false},  {"x=2+3", false},
+      {"f(x", false},     {"", false},  {"a)=b(", false},   {"(1+2)*3", false}, {"g(a,b)=a", true},
   };
   for (const auto& c : cases) EXPECT_EQ(isDefinitionText(c.text), c.definition) << c.text;
 }

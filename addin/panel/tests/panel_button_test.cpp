@@ -26,8 +26,8 @@ constexpr const char* kModule =
     "End Sub\r\n";
 
 const std::vector<std::string> kIndented = {
-    "Private Sub A()", "\tIf x Then", "\t\ty = 1", "\tElse",    "\tEnd If",
-    "\tSelect Case y", "\t\tCase 1",  "\t\t\tIf z Then w = 1",  "\tEnd Select", "End Sub",
+    "Private Sub A()", "\tIf x Then",           "\t\ty = 1",    "\tElse",  "\tEnd If", "\tSelect Case y",
+    "\t\tCase 1",      "\t\t\tIf z Then w = 1", "\tEnd Select", "End Sub",
 };
 
 class Button : public PanelTest {
@@ -35,9 +35,8 @@ protected:
   void SetUp() override {
     PanelTest::SetUp();
     registerKorvel();
-    model.emplace(environment::EnvironmentOptions{{std::begin(environment::kMenuCaptions),
-                                                   std::end(environment::kMenuCaptions)},
-                                                  &services});
+    model.emplace(environment::EnvironmentOptions{
+        {std::begin(environment::kMenuCaptions), std::end(environment::kMenuCaptions)}, &services});
     window = model->openModule("Calculs.bas", kModule);
     const automation::Status connected =
         model->environment().connect("Ardemix.MaConnection", environment::ConnectMode::AfterStartup);
@@ -128,8 +127,8 @@ TEST_F(Button, TheKeywordTablesAreReadThroughTheListBoxes) {
   control<QListWidget>("LSTaddTAB").clear();
   control<QListWidget>("LSTremoveTAB").clear();
   click();
-  const std::vector<std::string> flat = {"Private Sub A()", "If x Then",       "y = 1",      "Else",   "End If",
-                                         "Select Case y",   "Case 1", "If z Then w = 1", "End Select", "End Sub"};
+  const std::vector<std::string> flat = {"Private Sub A()", "If x Then", "y = 1",           "Else",       "End If",
+                                         "Select Case y",   "Case 1",    "If z Then w = 1", "End Select", "End Sub"};
   EXPECT_EQ(lines(), flat);
 }
 

@@ -21,9 +21,8 @@ TEST_F(Design, ControlsStandAsDesigned) {
   EXPECT_EQ(twips(root()->height()), 3855);
 
   const Placed designed[] = {
-      {"TXTtwips", 30, 30, 1635, 285},      {"TXTpixel", 2220, 30, 1275, 285},
-      {"Label1", 1740, 60, 315, 285},       {"LSTaddTAB", 120, 720, 1815, 2595},
-      {"LSTremoveTAB", 2040, 720, 1815, 2595}, {"Command1", 3660, 30, 315, 285},
+      {"TXTtwips", 30, 30, 1635, 285},     {"TXTpixel", 2220, 30, 1275, 285},       {"Label1", 1740, 60, 315, 285},
+      {"LSTaddTAB", 120, 720, 1815, 2595}, {"LSTremoveTAB", 2040, 720, 1815, 2595}, {"Command1", 3660, 30, 315, 285},
   };
   for (const Placed& p : designed) {
     const QWidget& w = control(p.name);

@@ -19,8 +19,7 @@ struct SinkList;
 
 // A sink of EvalError. strExpression is the failing stage's working text itself: assigning it
 // replaces that text for the rest of the evaluation.
-using EvalErrorSink =
-    std::function<void(std::string& FonctionName, std::string& errDesc, std::string& strExpression)>;
+using EvalErrorSink = std::function<void(std::string& FonctionName, std::string& errDesc, std::string& strExpression)>;
 
 // Returned by connectEvalError. disconnect() is idempotent and safe after the Expression is gone;
 // letting the handle go does not disconnect.

@@ -71,9 +71,9 @@ TEST_F(FonctionsServer, ItemTakesAKeyTextAndTurnsANumberIntoOne) {
     const char* nom;
   };
   const std::vector<Case> cases = {
-      {std::int16_t{1}, "1"}, {std::int32_t{1}, "1"}, {1.0, "1"},    {-3.0, "-3"},  {2.5, "2,5"},
-      {2.5f, "2,5"},          {-0.0, "0"},            {1e20, "100000000000000000000"}, {0.1, "0,1"},
-      {"2,5", "2,5"},
+      {std::int16_t{1}, "1"}, {std::int32_t{1}, "1"}, {1.0, "1"},  {-3.0, "-3"},
+      {2.5, "2,5"},           {2.5f, "2,5"},          {-0.0, "0"}, {1e20, "100000000000000000000"},
+      {0.1, "0,1"},           {"2,5", "2,5"},
   };
   for (const Case& c : cases) EXPECT_EQ(item(c.key), Variant(c.nom)) << c.key.debugText();
 
@@ -102,7 +102,8 @@ TEST_F(FonctionsServer, StoreFailuresCarryKorvelsCodes) {
   };
   expectFailure([&] { add("F"); }, code::duplicateKey, "Cette clé est déjà associée à un élément de cette collection");
   expectFailure([&] { item("g"); }, code::invalidArgument, "Argument ou appel de procédure incorrect");
-  expectFailure([&] { store->call("Remove", {"g"}); }, code::invalidArgument, "Argument ou appel de procédure incorrect");
+  expectFailure([&] { store->call("Remove", {"g"}); }, code::invalidArgument,
+                "Argument ou appel de procédure incorrect");
   EXPECT_EQ(store->get("Count"), Variant(std::int32_t{1}));
 }
 

@@ -25,7 +25,8 @@ TEST_F(Registration, RoundTripOfTheThreeClassesAndTheTypeLibrary) {
   registerServer(KORVEL_LIBRARY);
   automation::RegistryData data = automation::readRegistry();
   for (const auto& [progId, clsid] : {std::pair{"Zentrix.Expression", expressionClsid},
-                                      {"Zentrix.Fonctions", fonctionsClsid}, {"Zentrix.Fonction", fonctionClsid}}) {
+                                      {"Zentrix.Fonctions", fonctionsClsid},
+                                      {"Zentrix.Fonction", fonctionClsid}}) {
     ASSERT_EQ(data.progIds.count(progId), 1u) << progId;
     EXPECT_EQ(data.progIds.at(progId), clsid);
     EXPECT_EQ(data.classes.at(clsid).library, absolute);
@@ -52,14 +53,24 @@ TEST_F(Registration, TheTypeLibraryDescribesEveryMemberInOrder) {
     K kind;
   };
   const std::vector<std::pair<automation::Guid, std::vector<Row>>> interfaces = {
-      {IExpression::iid, {{"Expression", 0x68030000, K::PropertyPut}, {"Expression", 0x68030000, K::PropertyGet},
-                          {"Evaluer", 0x60030003, K::Method}}},
+      {IExpression::iid,
+       {{"Expression", 0x68030000, K::PropertyPut},
+        {"Expression", 0x68030000, K::PropertyGet},
+        {"Evaluer", 0x60030003, K::Method}}},
       {expressionEventsIid, {{"EvalError", 1, K::Method}}},
-      {IFonctions::iid, {{"Add", 0x60030001, K::Method}, {"Item", 0, K::PropertyGet}, {"Count", 0x68030000, K::PropertyGet},
-                         {"Remove", 0x60030002, K::Method}, {"NewEnum", -4, K::PropertyGet}}},
-      {IFonction::iid, {{"implementation", 0x68030002, K::PropertyPut}, {"implementation", 0x68030002, K::PropertyGet},
-                        {"param", 0x68030001, K::PropertyPut}, {"param", 0x68030001, K::PropertyGet},
-                        {"nom", 0x68030000, K::PropertyPut}, {"nom", 0x68030000, K::PropertyGet}}},
+      {IFonctions::iid,
+       {{"Add", 0x60030001, K::Method},
+        {"Item", 0, K::PropertyGet},
+        {"Count", 0x68030000, K::PropertyGet},
+        {"Remove", 0x60030002, K::Method},
+        {"NewEnum", -4, K::PropertyGet}}},
+      {IFonction::iid,
+       {{"implementation", 0x68030002, K::PropertyPut},
+        {"implementation", 0x68030002, K::PropertyGet},
+        {"param", 0x68030001, K::PropertyPut},
+        {"param", 0x68030001, K::PropertyGet},
+        {"nom", 0x68030000, K::PropertyPut},
+        {"nom", 0x68030000, K::PropertyGet}}},
   };
   for (const auto& [iid, rows] : interfaces) {
     const automation::InterfaceInfo* info = lib->findInterface(iid);

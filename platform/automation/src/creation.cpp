@@ -34,8 +34,8 @@ Status createObject(const Guid& clsid, Ref<Unknown>& object) noexcept {
       throw Error(code::classNotProvided, "class " + info->name + " " + clsid.toString() + " is not creatable");
     Ref<ClassFactory> factory;
     if (Status s = entry->classFactory(clsid, factory); !s || !factory)
-      throw Error(code::classNotProvided, "'" + record->second.library + "' does not provide the class " + clsid.toString() +
-                                              (s.ok() ? "" : ": " + s.description()));
+      throw Error(code::classNotProvided, "'" + record->second.library + "' does not provide the class " +
+                                              clsid.toString() + (s.ok() ? "" : ": " + s.description()));
     check(factory->createInstance(object));
   });
 }
@@ -47,7 +47,8 @@ Status createObject(std::string_view progId, Ref<Dispatch>& object) noexcept {
     Ref<Unknown> created;
     check(createObject(clsid, created));
     object = created.query<Dispatch>();
-    if (!object) throw Error(code::noInterface, "objects of '" + std::string(progId) + "' cannot be reached by dispatch");
+    if (!object)
+      throw Error(code::noInterface, "objects of '" + std::string(progId) + "' cannot be reached by dispatch");
   });
 }
 

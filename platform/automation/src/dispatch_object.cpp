@@ -33,8 +33,8 @@ Status prepareCall(const InterfaceInfo& info, DispId id, InvokeKind kind, std::s
   };
   const auto& params = member->params;
   if (args.size() > params.size())
-    return Status(code::badArgumentCount, where() + " takes at most " + std::to_string(params.size()) +
-                                              " arguments, " + std::to_string(args.size()) + " given");
+    return Status(code::badArgumentCount, where() + " takes at most " + std::to_string(params.size()) + " arguments, " +
+                                              std::to_string(args.size()) + " given");
   laidOut.clear();
   laidOut.reserve(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -61,13 +61,13 @@ Status lookUpName(const InterfaceInfo& info, std::string_view name, DispId& id) 
 }
 
 Status wrongThreadStatus(std::string_view interfaceName) {
-  return Status(code::wrongThread,
-                "an object of '" + std::string(interfaceName) + "' was called from a thread other than the one that created it");
+  return Status(code::wrongThread, "an object of '" + std::string(interfaceName) +
+                                       "' was called from a thread other than the one that created it");
 }
 
 void CallArgs::mismatch(std::size_t i, std::string_view expected) const {
-  throw Error(code::typeMismatch, "argument '" + member_.params[i].name + "' of '" + member_.name + "': " +
-                                      std::string(expected) + " expected, " +
+  throw Error(code::typeMismatch, "argument '" + member_.params[i].name + "' of '" + member_.name +
+                                      "': " + std::string(expected) + " expected, " +
                                       std::string(typeName(args_[i].type())) + " given");
 }
 

@@ -19,7 +19,8 @@ Status EventSource::unadvise(std::uint32_t cookie) noexcept {
   return guarded([&] {
     if (!onOwnerThread()) check(wrongThreadStatus("connection point"));
     const auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](const auto& s) { return s.first == cookie; });
-    if (it == sinks_.end()) throw Error(code::noConnection, "unadvise: no sink is advised with cookie " + std::to_string(cookie));
+    if (it == sinks_.end())
+      throw Error(code::noConnection, "unadvise: no sink is advised with cookie " + std::to_string(cookie));
     sinks_.erase(it);
   });
 }

@@ -11,8 +11,10 @@
 namespace automation {
 
 static bool namesLibrary(const RegistryData& data, const std::string& library) {
-  return std::any_of(data.classes.begin(), data.classes.end(), [&](const auto& c) { return c.second.library == library; }) ||
-         std::any_of(data.typeLibraries.begin(), data.typeLibraries.end(), [&](const auto& t) { return t.second == library; });
+  return std::any_of(data.classes.begin(), data.classes.end(),
+                     [&](const auto& c) { return c.second.library == library; }) ||
+         std::any_of(data.typeLibraries.begin(), data.typeLibraries.end(),
+                     [&](const auto& t) { return t.second == library; });
 }
 
 // Removes the class, programmatic identifier and type library records of `library`; returns
@@ -52,7 +54,8 @@ static bool namedAfter(std::string_view key, const std::vector<std::string>& pro
   return false;
 }
 
-Status unregisterLibrary(const std::string& path, RegistryScope scope, bool runLibrary, Unregistration& outcome) noexcept {
+Status unregisterLibrary(const std::string& path, RegistryScope scope, bool runLibrary,
+                         Unregistration& outcome) noexcept {
   return guarded([&] {
     outcome = {};
     const std::string library = outcome.library = detail::sonameRecordPath(libraryRecordPath(path));

@@ -1,11 +1,11 @@
 #include "library_soname.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <cstring>
 #include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace automation::detail {
@@ -42,8 +42,7 @@ private:
 bool nativeElf64(const Elf64_Ehdr& header) {
   const bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
   return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
-         header.e_ident[EI_DATA] == (little ? ELFDATA2LSB : ELFDATA2MSB) &&
-         header.e_phentsize == sizeof(Elf64_Phdr);
+         header.e_ident[EI_DATA] == (little ? ELFDATA2LSB : ELFDATA2MSB) && header.e_phentsize == sizeof(Elf64_Phdr);
 }
 
 // The file offset of a virtual address, through the segment that loads it.

@@ -30,7 +30,8 @@ Status predeclaredInstance(const Guid& clsid, Ref<Dispatch>& object) noexcept {
   });
 }
 
-Status resolveUnqualified(const TypeLibraryInfo& library, std::string_view name, Ref<Dispatch>& object, DispId& id) noexcept {
+Status resolveUnqualified(const TypeLibraryInfo& library, std::string_view name, Ref<Dispatch>& object,
+                          DispId& id) noexcept {
   return guarded([&] {
     for (const ClassInfo& c : library.classes) {
       if (!c.appObject) continue;
@@ -41,7 +42,8 @@ Status resolveUnqualified(const TypeLibraryInfo& library, std::string_view name,
       id = member->id;
       return;
     }
-    throw Error(code::unknownName, "no application object of '" + library.name + "' has a member named '" + std::string(name) + "'");
+    throw Error(code::unknownName,
+                "no application object of '" + library.name + "' has a member named '" + std::string(name) + "'");
   });
 }
 

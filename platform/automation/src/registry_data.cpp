@@ -74,9 +74,11 @@ std::string RegistryData::format() const {
     out += "library = " + quoted(record.library) + "\n";
     out += "threading = " + quoted(record.threading) + "\n";
   }
-  for (const auto& [progId, clsid] : progIds) out += "\n[progid " + progId + "]\nclass = " + quoted(clsid.toString()) + "\n";
+  for (const auto& [progId, clsid] : progIds)
+    out += "\n[progid " + progId + "]\nclass = " + quoted(clsid.toString()) + "\n";
   for (const auto& [key, library] : typeLibraries) {
-    out += "\n[typelib " + key.libid.toString() + ' ' + std::to_string(key.major) + '.' + std::to_string(key.minor) + "]\n";
+    out += "\n[typelib " + key.libid.toString() + ' ' + std::to_string(key.major) + '.' + std::to_string(key.minor) +
+           "]\n";
     out += "library = " + quoted(library) + "\n";
   }
   for (const auto& [path, values] : keys) {
@@ -88,8 +90,9 @@ std::string RegistryData::format() const {
 
 void RegistryData::setValue(const std::string& key, const std::string& name, RegistryValue value) {
   if (key.empty() || hasControl(key) || key.front() == ' ' || key.back() == ' ')
-    throw Error(code::badRegistration, "registry key '" + key + "': a key path is not empty, holds no control "
-                                       "character and neither starts nor ends with a blank");
+    throw Error(code::badRegistration, "registry key '" + key +
+                                           "': a key path is not empty, holds no control "
+                                           "character and neither starts nor ends with a blank");
   KeyValues& values = keys[key];
   for (auto& [existing, old] : values) {
     if (NoCaseLess{}(existing, name) || NoCaseLess{}(name, existing)) continue;
@@ -114,7 +117,9 @@ void RegistryData::overlay(const RegistryData& over) {
   for (const auto& [path, values] : over.keys) {
     KeyValues& mine = keys[path];
     for (const auto& entry : values) {
-      const auto same = [&](const auto& own) { return !NoCaseLess{}(own.first, entry.first) && !NoCaseLess{}(entry.first, own.first); };
+      const auto same = [&](const auto& own) {
+        return !NoCaseLess{}(own.first, entry.first) && !NoCaseLess{}(entry.first, own.first);
+      };
       if (const auto it = std::find_if(mine.begin(), mine.end(), same); it != mine.end()) it->second = entry.second;
       else mine.push_back(entry);
     }
@@ -146,7 +151,8 @@ private:
   enum class Kind { None, Class, ProgId, TypeLibrary, Key };
 
   [[noreturn]] void fail(const std::string& problem) const {
-    throw Error(code::registryError, "registry file '" + fileName_ + "', line " + std::to_string(lineNumber_) + ": " + problem);
+    throw Error(code::registryError,
+                "registry file '" + fileName_ + "', line " + std::to_string(lineNumber_) + ": " + problem);
   }
 
   bool nextLine() {
@@ -204,7 +210,8 @@ private:
   void readTypeLibraryKey(std::string_view name) {
     const std::size_t blank = name.find(' ');
     const std::size_t dot = name.find('.', blank == std::string_view::npos ? 0 : blank);
-    if (blank == std::string_view::npos || dot == std::string_view::npos) fail("a type library section reads [typelib {id} major.minor]");
+    if (blank == std::string_view::npos || dot == std::string_view::npos)
+      fail("a type library section reads [typelib {id} major.minor]");
     typeLibrary_.libid = guidOf(name.substr(0, blank));
     typeLibrary_.major = versionPart(name.substr(blank + 1, dot - blank - 1));
     typeLibrary_.minor = versionPart(name.substr(dot + 1));
@@ -214,7 +221,8 @@ private:
   std::uint16_t versionPart(std::string_view text) const {
     std::uint16_t v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) fail("'" + std::string(text) + "' is not a version number");
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+      fail("'" + std::string(text) + "' is not a version number");
     return v;
   }
 
@@ -284,7 +292,8 @@ private:
         case 'x': {
           std::uint8_t byte = 0;
           const char* first = line.data() + at + 1;
-          const auto r = at + 2 < line.size() ? std::from_chars(first, first + 2, byte, 16) : std::from_chars_result{first, std::errc::invalid_argument};
+          const auto r = at + 2 < line.size() ? std::from_chars(first, first + 2, byte, 16)
+                                              : std::from_chars_result{first, std::errc::invalid_argument};
           if (r.ec != std::errc() || r.ptr != first + 2) fail("\\x is followed by two hexadecimal digits");
           out += static_cast<char>(byte);
           at += 2;

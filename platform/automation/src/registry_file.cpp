@@ -3,12 +3,12 @@
 // process a mutex does the same, since POSIX record locks are held per process, not per
 // thread. Every file is checked before it is opened and again once open, so that what is read
 // is what was checked.
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 #include "automation/status.h"
 #include "registry_internal.h"
@@ -44,7 +44,8 @@ static void makeFolders(const std::string& folder, const RegistryLocation& where
     throw fileError("cannot create the folder", folder, errno);
   }
   // The mode asked for, whatever the process's file creation mask.
-  if (::chmod(folder.c_str(), where.folderMode) != 0) throw fileError("cannot set the mode of the folder", folder, errno);
+  if (::chmod(folder.c_str(), where.folderMode) != 0)
+    throw fileError("cannot set the mode of the folder", folder, errno);
 }
 
 // Owns a file descriptor.
@@ -123,7 +124,8 @@ static void replaceFile(const std::string& file, const std::string& text, mode_t
     writeAll(fd.get(), text, temporary);
     if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) throw fileError("cannot write", temporary, errno);
     if (::close(fd.release()) != 0) throw fileError("cannot write", temporary, errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) throw fileError("cannot replace the registry file", file, errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0)
+      throw fileError("cannot replace the registry file", file, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
@@ -138,7 +140,8 @@ public:
       : guard_(mutex()), fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)) {
     if (fd_.get() < 0) {
       if (errno == ELOOP)
-        throw Error(code::registryError, "refusing the registry '" + registry + "': the lock file '" + lockFile + "' is a symbolic link");
+        throw Error(code::registryError,
+                    "refusing the registry '" + registry + "': the lock file '" + lockFile + "' is a symbolic link");
       throw fileError("cannot open the lock file", lockFile, errno);
     }
     detail::checkOpenedFile(fd_.get(), registry, lockFile, "lock file", scope);
@@ -162,7 +165,8 @@ private:
 
 void detail::checkMayWrite(RegistryScope scope) {
   if (scope == RegistryScope::system && ::geteuid() != 0)
-    throw Error(code::registryError, "the machine-wide registry '" + systemRegistryPath() + "' is written by root only");
+    throw Error(code::registryError,
+                "the machine-wide registry '" + systemRegistryPath() + "' is written by root only");
 }
 
 void updateRegistry(RegistryScope scope, const std::function<void(RegistryData&)>& change) {
@@ -179,6 +183,8 @@ void updateRegistry(RegistryScope scope, const std::function<void(RegistryData&)
   if (text != old) replaceFile(file, text, where.fileMode);
 }
 
-void updateRegistry(const std::function<void(RegistryData&)>& change) { updateRegistry(detail::registrationTarget(), change); }
+void updateRegistry(const std::function<void(RegistryData&)>& change) {
+  updateRegistry(detail::registrationTarget(), change);
+}
 
 }  // namespace automation

@@ -2,8 +2,8 @@
 // registration writes, and the checks that decide whether a registry's files may be trusted.
 #pragma once
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 
 #include "automation/registry.h"
 

@@ -17,7 +17,8 @@ struct UserLocation {
 };
 
 UserLocation userLocation() {
-  if (const char* explicitPath = std::getenv("AUTOMATION_REGISTRY"); explicitPath && *explicitPath) return {explicitPath, {}};
+  if (const char* explicitPath = std::getenv("AUTOMATION_REGISTRY"); explicitPath && *explicitPath)
+    return {explicitPath, {}};
   std::string base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
     base = xdg;
@@ -39,7 +40,9 @@ std::string systemRegistryPath() {
   return AUTOMATION_SYSTEM_REGISTRY_PATH;
 }
 
-std::string registryPath(RegistryScope scope) { return scope == RegistryScope::system ? systemRegistryPath() : registryPath(); }
+std::string registryPath(RegistryScope scope) {
+  return scope == RegistryScope::system ? systemRegistryPath() : registryPath();
+}
 
 namespace detail {
 
@@ -64,7 +67,9 @@ static thread_local RegistryScope currentTarget = RegistryScope::user;
 
 RegistryScope registrationTarget() noexcept { return currentTarget; }
 
-RegistrationTarget::RegistrationTarget(RegistryScope scope) noexcept : previous_(currentTarget) { currentTarget = scope; }
+RegistrationTarget::RegistrationTarget(RegistryScope scope) noexcept : previous_(currentTarget) {
+  currentTarget = scope;
+}
 
 RegistrationTarget::~RegistrationTarget() { currentTarget = previous_; }
 

@@ -4,13 +4,13 @@
 // machine-wide registry) and be writable by nobody else; a folder of root's with the sticky
 // bit (as /tmp) is the exception, since there nobody may replace another's entries. Folders
 // above the user's home are not the user's to vouch for and are not checked.
+#include <pwd.h>
+#include <unistd.h>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -48,8 +48,7 @@ std::string homeFolder() {
   std::string home;
   if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
     home = found->pw_dir;
-  else if (const char* env = std::getenv("HOME"))
-    home = env;
+  else if (const char* env = std::getenv("HOME")) home = env;
   int error = 0;
   return home.empty() || home.front() != '/' ? std::string() : realFolder(home, error);
 }
@@ -79,7 +78,8 @@ void checkFolders(const std::string& registry, std::string folder, RegistryScope
       refuse(registry, "cannot examine the folder '" + folder + "': " + std::strerror(errno));
     const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
     if (!rootsSticky) {
-      if (!trustedOwner(st.st_uid, scope)) refuse(registry, "the folder '" + folder + "' above it " + ownerProblem(st, scope));
+      if (!trustedOwner(st.st_uid, scope))
+        refuse(registry, "the folder '" + folder + "' above it " + ownerProblem(st, scope));
       if (st.st_mode & (S_IWGRP | S_IWOTH))
         refuse(registry, "the folder '" + folder + "' above it may be written by its group or by others (mode " +
                              octal(st.st_mode) + ") and is not root's folder with the sticky bit");
@@ -96,7 +96,8 @@ void checkFolderLinks(const std::string& registry, const std::string& folder, Re
     at = folder.find('/', at + 1);
     const std::string prefix = folder.substr(0, at);
     struct stat st {};
-    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) checkEntry(registry, "the symbolic link '" + prefix + "'", st, scope);
+    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      checkEntry(registry, "the symbolic link '" + prefix + "'", st, scope);
   }
 }
 

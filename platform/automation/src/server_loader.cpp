@@ -2,10 +2,10 @@
 // a client and every server it loads see one table, one registry and one set of predeclared
 // instances.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "automation/client.h"
 #include "library_soname.h"
@@ -50,7 +50,8 @@ Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept {
     const auto function = reinterpret_cast<ServerEntryFunction>(::dlsym(handle, serverEntrySymbol));
     if (!function) {
       ::dlclose(handle);
-      throw Error(code::notAServer, "'" + path + "' is not an automation server: it has no " + serverEntrySymbol + " entry point");
+      throw Error(code::notAServer,
+                  "'" + path + "' is not an automation server: it has no " + serverEntrySymbol + " entry point");
     }
     const ServerEntry* found = function();
     if (!found || found->version != serverEntryVersion) {
@@ -82,7 +83,8 @@ std::string libraryRecordPath(const std::string& path) {
   if (path.empty()) throw Error(code::libraryNotLoaded, "no library named");
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) throw Error(code::libraryNotLoaded, "cannot make the library path '" + path + "' absolute: " + error.message());
+  if (error)
+    throw Error(code::libraryNotLoaded, "cannot make the library path '" + path + "' absolute: " + error.message());
   return absolute.lexically_normal().string();
 }
 

@@ -13,7 +13,8 @@ Status registerTypeLibrary(const char* libraryPath, const TypeLibraryInfo& libra
     for (const ClassInfo& c : library.classes) {
       for (unsigned char ch : c.progId)
         if (ch <= ' ' || ch == 0x7F)
-          throw Error(code::badRegistration, "the programmatic identifier '" + c.progId + "' holds a blank or a control character");
+          throw Error(code::badRegistration,
+                      "the programmatic identifier '" + c.progId + "' holds a blank or a control character");
     }
     updateRegistry([&](RegistryData& data) {
       for (const ClassInfo& c : library.classes) {

@@ -22,12 +22,14 @@ TEST_F(Creation, ClearErrorsForEveryWayCreationCanFail) {
     std::string inDescription;
   };
   const std::vector<Case> cases = {
-      {"", code::unknownClass, "no class is registered under 'Fixture.Broken' in the registry '" + registry() +
-                                   "' or the machine-wide registry '" + systemRegistry() + "'"},
+      {"", code::unknownClass,
+       "no class is registered under 'Fixture.Broken' in the registry '" + registry() +
+           "' or the machine-wide registry '" + systemRegistry() + "'"},
       {folder() + "/missing.so", code::libraryNotLoaded, "cannot load the library '" + folder() + "/missing.so'"},
       {NOT_A_SERVER, code::notAServer, "it has no automation_server_entry entry point"},
       {PANEL_SERVER, code::classNotProvided, "does not provide the class " + clsid},
-      {"relative/panel.so", code::badRegistration, "refusing to load 'relative/panel.so': a registered library path must be absolute"},
+      {"relative/panel.so", code::badRegistration,
+       "refusing to load 'relative/panel.so': a registered library path must be absolute"},
   };
   const auto brokenRecord = [&](const std::string& library) -> std::string {
     if (library.empty()) return "";

@@ -102,9 +102,21 @@ TEST_F(Dispatching, FailuresReachTheClientWithCodeAndDescription) {
       {6, InvokeKind::Method, {std::int32_t{42}}, code::application(42), "the fixture fails as asked"},
       {99, InvokeKind::Method, {}, code::memberNotFound, "'_Panel' has no member with dispatch identifier 0x63"},
       {3, InvokeKind::PropertyPut, {true}, code::wrongInvokeKind, "member 0x3 of '_Panel' cannot be called that way"},
-      {1, InvokeKind::PropertyPut, {}, code::badArgumentCount, "'Caption' (property put) of '_Panel': argument 'text' is not optional"},
-      {1, InvokeKind::PropertyGet, {1}, code::badArgumentCount, "'Caption' (property get) of '_Panel' takes at most 0 arguments, 1 given"},
-      {1, InvokeKind::PropertyPut, {2.5}, code::typeMismatch, "argument 'text' of 'Caption': String expected, Double given"},
+      {1,
+       InvokeKind::PropertyPut,
+       {},
+       code::badArgumentCount,
+       "'Caption' (property put) of '_Panel': argument 'text' is not optional"},
+      {1,
+       InvokeKind::PropertyGet,
+       {1},
+       code::badArgumentCount,
+       "'Caption' (property get) of '_Panel' takes at most 0 arguments, 1 given"},
+      {1,
+       InvokeKind::PropertyPut,
+       {2.5},
+       code::typeMismatch,
+       "argument 'text' of 'Caption': String expected, Double given"},
       {5, InvokeKind::Method, {"1,2"}, code::typeMismatch, "argument 'values' of 'Sum': Array expected, String given"},
   };
   for (const Case& c : cases) {
@@ -145,7 +157,8 @@ TEST_F(Dispatching, ACallFromAnotherThreadFailsClearly) {
     viaTyped = typed->caption(caption);
   }).join();
   EXPECT_EQ(viaDispatch.code(), code::wrongThread);
-  EXPECT_EQ(viaDispatch.description(), "an object of '_Panel' was called from a thread other than the one that created it");
+  EXPECT_EQ(viaDispatch.description(),
+            "an object of '_Panel' was called from a thread other than the one that created it");
   EXPECT_EQ(viaTyped.code(), code::wrongThread);
 }
 
@@ -156,8 +169,8 @@ TEST_F(Dispatching, TypeInformationDescribesMembersInInterfaceOrder) {
   EXPECT_EQ(info->base, Dispatch::iid);
   std::vector<std::string> names;
   for (const MemberInfo& m : info->members) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Caption", "Caption", "Show", "Visible", "Handler", "Handler", "Sum", "Fail",
-                                             "Raise", "Item", "NewEnum"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Caption", "Caption", "Show", "Visible", "Handler", "Handler", "Sum",
+                                             "Fail", "Raise", "Item", "NewEnum"}));
   const MemberInfo* show = info->findByName("show");
   ASSERT_EQ(show->params.size(), 1u);
   EXPECT_TRUE(show->params[0].byRef && show->params[0].optional);
@@ -175,7 +188,10 @@ TEST_F(Dispatching, TypeInformationDescribesMembersInInterfaceOrder) {
 // A client that cannot tell a method from a get asks for both: the method answers first, then the
 // get, the put, the put by reference; among members of one kind, the first.
 TEST(TypeInformation, FindPrefersTheKindsInOrderAndTheFirstMemberOfAKind) {
-  InterfaceInfo info{"_Essai", Guid(), true, std::nullopt,
+  InterfaceInfo info{"_Essai",
+                     Guid(),
+                     true,
+                     std::nullopt,
                      {{"Valeur", 1, InvokeKind::PropertyPut, {}, VarType::Empty, false},
                       {"Valeur", 1, InvokeKind::PropertyGet, {}, VarType::I4, false},
                       {"Double", 1, InvokeKind::PropertyGet, {}, VarType::I4, false},
@@ -197,8 +213,7 @@ TEST(TypeInformation, FindPrefersTheKindsInOrderAndTheFirstMemberOfAKind) {
       {3, all, nullptr},
       {1, static_cast<InvokeKind>(0), nullptr},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(info.find(c.id, c.kinds), c.found) << c.id << " " << static_cast<int>(c.kinds);
+  for (const Case& c : cases) EXPECT_EQ(info.find(c.id, c.kinds), c.found) << c.id << " " << static_cast<int>(c.kinds);
 }
 
 }  // namespace

@@ -58,9 +58,8 @@ TEST_F(Events, SinksRunInAdviseOrderAndTheirChangesReachTheSource) {
 
 TEST_F(Events, AFailingSinkEndsTheDeliveryAndItsErrorReachesTheCaller) {
   std::vector<std::string> log;
-  const auto failing = makeEventSink(events, [](DispId, std::span<Variant>) {
-    return Status(code::application(9), "sink refuses");
-  });
+  const auto failing =
+      makeEventSink(events, [](DispId, std::span<Variant>) { return Status(code::application(9), "sink refuses"); });
   EventConnection first;
   ASSERT_TRUE(connectEvents(panel->object(), fixture::panelEventsIid, failing, first).ok());
   EventConnection later = connect("B", &log);

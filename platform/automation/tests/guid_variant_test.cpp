@@ -44,10 +44,17 @@ TEST(Variant, CopiesAndMovesOverAValueOfAnyType) {
   {
     const Ref<Unknown> object = makeEnumerator({}).query<Unknown>();
     const std::string longText(40, 'x');  // beyond what a string keeps in place
-    const std::vector<Variant> values = {
-        Variant(),        Variant(true),   Variant(std::int16_t{-2}), Variant(std::int32_t{70000}),
-        Variant(1.5f),    Variant(2.25),   Variant(longText),         Variant("court"),
-        Variant(object),  Variant(Missing{}), Variant(Variant::Array{1, longText, object, Variant::Array{true}})};
+    const std::vector<Variant> values = {Variant(),
+                                         Variant(true),
+                                         Variant(std::int16_t{-2}),
+                                         Variant(std::int32_t{70000}),
+                                         Variant(1.5f),
+                                         Variant(2.25),
+                                         Variant(longText),
+                                         Variant("court"),
+                                         Variant(object),
+                                         Variant(Missing{}),
+                                         Variant(Variant::Array{1, longText, object, Variant::Array{true}})};
     for (const Variant& from : values) {
       for (const Variant& onto : values) {
         Variant copied(onto);

@@ -29,7 +29,8 @@ TEST_F(RegistryScopes, TheUsersRecordsWinOverTheMachineWideOnesOneByOne) {
   const Status s = registerLibrary(PANEL_SERVER, RegistryScope::system);
   ::umask(oldMask);
   ASSERT_TRUE(s.ok()) << s.description();
-  for (const char* folder : {"/etc", "/etc/xdg", "/etc/xdg/automation"}) EXPECT_EQ(modeOf(this->folder() + folder), 0755u) << folder;
+  for (const char* folder : {"/etc", "/etc/xdg", "/etc/xdg/automation"})
+    EXPECT_EQ(modeOf(this->folder() + folder), 0755u) << folder;
   EXPECT_EQ(modeOf(systemRegistry()), 0644u);
   EXPECT_FALSE(readRegistryFile(RegistryScope::user));  // the user's registry was not written, and is not missed
 
@@ -63,12 +64,13 @@ TEST_F(RegistryScopes, TheUsersRecordsWinOverTheMachineWideOnesOneByOne) {
   };
   const std::string file = systemRegistry();
   const std::string refused = "refusing the registry '" + file + "': the file '" + file + "' ";
-  for (const Fault& f : {Fault{"group-writable", [&] { return ::chmod(file.c_str(), 0664); }, "may be written by its group or by others (mode 0664)"},
-                         Fault{"another user's", [&] { return ::chown(file.c_str(), testing::nobody, 0); }, "is owned by user 65534, not by root"}}) {
+  for (const Fault& f : {Fault{"group-writable", [&] { return ::chmod(file.c_str(), 0664); },
+                               "may be written by its group or by others (mode 0664)"},
+                         Fault{"another user's", [&] { return ::chown(file.c_str(), testing::nobody, 0); },
+                               "is owned by user 65534, not by root"}}) {
     SCOPED_TRACE(f.name);
     ASSERT_EQ(f.make(), 0);
-    EXPECT_EQ(classIdOf("Fixturia.Panel", found).description(),
-              refused + f.problem);
+    EXPECT_EQ(classIdOf("Fixturia.Panel", found).description(), refused + f.problem);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
   }

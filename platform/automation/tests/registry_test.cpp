@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "automation/client.h"
 #include "automation/registry.h"
@@ -25,7 +25,8 @@ TEST_F(Registry, RegistrationAndUnregistrationRoundTrip) {
   EXPECT_EQ(data.typeLibraries.at({fixture::libid, 2, 1}), PANEL_SERVER);
   EXPECT_EQ(*data.value(fixture::recordKey, "LoadBehavior"), RegistryValue(0u));
   const std::string text = testing::readFile(registry());
-  EXPECT_NE(text.find("[progid Fixturia.Panel]\nclass = \"" + fixture::panelClsid.toString() + "\"\n"), std::string::npos)
+  EXPECT_NE(text.find("[progid Fixturia.Panel]\nclass = \"" + fixture::panelClsid.toString() + "\"\n"),
+            std::string::npos)
       << text;
 
   ASSERT_TRUE(unregisterLibrary(PANEL_SERVER).ok());
@@ -127,8 +128,9 @@ TEST_F(Registry, TwoProcessesRegisteringAtOnceLoseNothing) {
       bool ok = true;
       for (int i = 0; i < perProcess && ok; ++i) {
         ok = guarded([&] {
-          updateRegistry([&](RegistryData& d) { d.setValue("Process " + std::to_string(p), "v" + std::to_string(i), 1u); });
-        }).ok();
+               updateRegistry(
+                   [&](RegistryData& d) { d.setValue("Process " + std::to_string(p), "v" + std::to_string(i), 1u); });
+             }).ok();
         if (p == 0 && i == perProcess / 2) ok = ok && registerLibrary(PANEL_SERVER).ok();
       }
       ::_exit(ok ? 0 : 1);

@@ -3,12 +3,12 @@
 // only the default folder is created.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <dirent.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "automation/client.h"
 #include "automation/registry.h"
@@ -64,7 +64,7 @@ struct Refusal {
   std::string name;
   // Arranges the fault in `folder` and returns the registry path to use.
   std::function<std::string(const std::string& folder)> arrange;
-  std::string problem;  // after "refusing the registry 'PATH': "; FOLDER stands for the folder
+  std::string problem;    // after "refusing the registry 'PATH': "; FOLDER stands for the folder
   bool lockOnly = false;  // the fault is in the lock file, which only an update opens
 };
 
@@ -237,7 +237,8 @@ TEST_F(RegistryTrust, UpdatesWriteThroughALinkAndLeaveItALink) {
     std::string target;  // as the link holds it
     bool targetExists;
   };
-  for (const Case& c : {Case{"relative", "real/registry", true}, Case{"absolute and dangling", real + "/later", false}}) {
+  for (const Case& c :
+       {Case{"relative", "real/registry", true}, Case{"absolute and dangling", real + "/later", false}}) {
     SCOPED_TRACE(c.name);
     if (c.targetExists) testing::writeFile(real + "/registry", someRecords);
     ::unlink(registry().c_str());
@@ -250,7 +251,8 @@ TEST_F(RegistryTrust, UpdatesWriteThroughALinkAndLeaveItALink) {
     EXPECT_EQ(testing::readFile(target).find("Settings") != std::string::npos, c.targetExists);
     EXPECT_TRUE(exists(target + ".lock"));
   }
-  EXPECT_EQ(entries(folder()), (std::vector<std::string>{"real", "registry"}));  // no lock or temporary file beside the link
+  EXPECT_EQ(entries(folder()),
+            (std::vector<std::string>{"real", "registry"}));  // no lock or temporary file beside the link
   EXPECT_EQ(entries(real), (std::vector<std::string>{"later", "later.lock", "registry", "registry.lock"}));
 }
 
@@ -258,15 +260,17 @@ TEST_F(RegistryTrust, OnlyTheDefaultFolderIsCreated) {
   const ScopedEnv explicitPath("AUTOMATION_REGISTRY", (folder() + "/missing/deep/registry").c_str());
   Status s = registerLibrary(PANEL_SERVER);
   EXPECT_EQ(s.code(), code::registryError);
-  EXPECT_EQ(s.description(), "the folder '" + folder() + "/missing/deep' of the registry '" + folder() +
-                                 "/missing/deep/registry' does not exist (only the default registry's folder is created)");
+  EXPECT_EQ(s.description(),
+            "the folder '" + folder() + "/missing/deep' of the registry '" + folder() +
+                "/missing/deep/registry' does not exist (only the default registry's folder is created)");
   EXPECT_FALSE(exists(folder() + "/missing"));
 
   const ScopedEnv useDefault("AUTOMATION_REGISTRY", nullptr);
   {
     const ScopedEnv configHome("XDG_CONFIG_HOME", (folder() + "/none/config").c_str());
     s = registerLibrary(PANEL_SERVER);
-    EXPECT_NE(s.description().find("the folder '" + folder() + "/none' of the registry"), std::string::npos) << s.description();
+    EXPECT_NE(s.description().find("the folder '" + folder() + "/none' of the registry"), std::string::npos)
+        << s.description();
     EXPECT_FALSE(exists(folder() + "/none"));
   }
   const ScopedEnv configHome("XDG_CONFIG_HOME", (folder() + "/config").c_str());

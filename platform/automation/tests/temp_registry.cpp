@@ -1,10 +1,10 @@
 #include "temp_registry.h"
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 
 #include "automation/client.h"
 

@@ -134,10 +134,8 @@ protected:
     const Control& control = m.control(id);
     switch (member.id) {
       case dispid::control::caption:
-        if (member.kind == InvokeKind::PropertyPut)
-          m.setControlCaption(id, textArg(args, 0));
-        else
-          result = control.caption;
+        if (member.kind == InvokeKind::PropertyPut) m.setControlCaption(id, textArg(args, 0));
+        else result = control.caption;
         break;
       case dispid::control::remove:
         // Nothing of the menus outlives the environment, so a temporary deletion is any deletion.

@@ -75,8 +75,7 @@ public:
           state_ = State::Done;
         }
         return true;
-      case State::Done:
-        break;
+      case State::Done: break;
     }
     return false;
   }
@@ -102,11 +101,9 @@ std::string hexadecimal(char32_t value, std::size_t digits) {
 [[noreturn]] void failToEncode(std::size_t index, const detail::EncodingFault& fault) {
   const std::string line = "code line " + std::to_string(index + 1);
   if (fault.invalidUtf8) {
-    throw ModuleFileError({}, line + " holds the byte 0x" + hexadecimal(fault.codePoint, 2) +
-                                  ", which is not UTF-8");
+    throw ModuleFileError({}, line + " holds the byte 0x" + hexadecimal(fault.codePoint, 2) + ", which is not UTF-8");
   }
-  throw ModuleFileError({}, line + " holds U+" + hexadecimal(fault.codePoint, 4) +
-                                ", which Windows-1252 cannot hold");
+  throw ModuleFileError({}, line + " holds U+" + hexadecimal(fault.codePoint, 4) + ", which Windows-1252 cannot hold");
 }
 
 void checkNoLineFeed(std::string_view text) {
@@ -202,9 +199,8 @@ std::string ModuleFile::write() const {
 }
 
 std::size_t ModuleFile::codeLinesBefore(std::size_t position) const {
-  const auto hiddenBefore = std::lower_bound(
-      hidden_.begin(), hidden_.end(), position,
-      [](const HiddenLine& line, std::size_t p) { return line.position < p; });
+  const auto hiddenBefore = std::lower_bound(hidden_.begin(), hidden_.end(), position,
+                                             [](const HiddenLine& line, std::size_t p) { return line.position < p; });
   return position - static_cast<std::size_t>(hiddenBefore - hidden_.begin());
 }
 
@@ -231,20 +227,16 @@ bool ModuleFile::wouldHide(std::size_t index, std::string_view text) const {
   switch (headerEnd_) {
     case HeaderEnd::NoHeader:
       return text.starts_with("VERSION ") ||
-             (!byteOrderMark_ && text.starts_with(encoding_ == Encoding::Utf8 ? kUtf8ByteOrderMark
-                                                                             : kByteOrderMarkAsWindows1252));
-    case HeaderEnd::AfterObjects:
-      return text.starts_with("Object") || opensBlock(text);
-    case HeaderEnd::InBlock:
-      return true;
-    case HeaderEnd::AfterBlock:
-      break;
+             (!byteOrderMark_ &&
+              text.starts_with(encoding_ == Encoding::Utf8 ? kUtf8ByteOrderMark : kByteOrderMarkAsWindows1252));
+    case HeaderEnd::AfterObjects: return text.starts_with("Object") || opensBlock(text);
+    case HeaderEnd::InBlock: return true;
+    case HeaderEnd::AfterBlock: break;
   }
   return false;
 }
 
-std::pair<std::size_t, std::size_t> ModuleFile::codeLinesWithin(std::size_t first,
-                                                               std::size_t last) const {
+std::pair<std::size_t, std::size_t> ModuleFile::codeLinesWithin(std::size_t first, std::size_t last) const {
   if (lineCount() == 0) return {0, 0};
   last = std::min(last, lineCount() - 1);
   if (first > last) return {0, 0};
@@ -350,8 +342,8 @@ void ModuleFile::insertCodeLines(std::size_t index, std::span<const std::string>
 void ModuleFile::deleteCodeLines(std::size_t index, std::size_t count) {
   checkInPlace();
   if (index > code_.size() || count > code_.size() - index) {
-    throw std::out_of_range("deleting " + std::to_string(count) + " code lines from " +
-                            std::to_string(index) + " of " + std::to_string(code_.size()));
+    throw std::out_of_range("deleting " + std::to_string(count) + " code lines from " + std::to_string(index) + " of " +
+                            std::to_string(code_.size()));
   }
   if (count == 0) return;
   const Change change{index, index + count, {}};

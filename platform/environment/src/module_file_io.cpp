@@ -118,16 +118,14 @@ bool writeWhole(int fd, std::string_view bytes) {
 class FileBeside {
 public:
   FileBeside(const fs::path& target, mode_t mode, const std::string& name) {
-    static constexpr std::string_view kLetters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static constexpr std::string_view kMark = ".save-";
     static constexpr std::size_t kRandomLetters = 6;
     std::random_device device;
     std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
     const fs::path directory = target.has_parent_path() ? target.parent_path() : ".";
     // Cut so that even the longest name that a file may have leaves room for the mark.
-    const std::string base =
-        target.filename().string().substr(0, NAME_MAX - 1 - kMark.size() - kRandomLetters);
+    const std::string base = target.filename().string().substr(0, NAME_MAX - 1 - kMark.size() - kRandomLetters);
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string file = "." + base + std::string(kMark);
       for (std::size_t i = 0; i < kRandomLetters; ++i) file += kLetters[letter(device)];

@@ -16,10 +16,13 @@ using Id = std::uint32_t;
 // edit path (Myers' "middle snake"), with the common lines at each end of a part taken first.
 class Comparison {
 public:
-  Comparison(const std::vector<Id>& before, const std::vector<Id>& after, std::size_t maxSearched,
-             std::size_t maxSteps)
-      : a_(before), b_(after), keptA_(a_.size()), keptB_(b_.size()),
-        maxSearched_(static_cast<std::ptrdiff_t>(maxSearched)), steps_(maxSteps) {}
+  Comparison(const std::vector<Id>& before, const std::vector<Id>& after, std::size_t maxSearched, std::size_t maxSteps)
+      : a_(before),
+        b_(after),
+        keptA_(a_.size()),
+        keptB_(b_.size()),
+        maxSearched_(static_cast<std::ptrdiff_t>(maxSearched)),
+        steps_(maxSteps) {}
 
   void run() { compare(0, a_.size(), 0, b_.size()); }
   const std::vector<bool>& keptBefore() const { return keptA_; }
@@ -45,8 +48,7 @@ private:
 
   // Walks from both corners at once, d differences at a time, until the paths meet; past the
   // bound, or with nothing in common, the middle of both parts; with no steps left, a corner.
-  std::pair<std::size_t, std::size_t> split(std::size_t aLo, std::size_t aHi, std::size_t bLo,
-                                            std::size_t bHi) {
+  std::pair<std::size_t, std::size_t> split(std::size_t aLo, std::size_t aHi, std::size_t bLo, std::size_t bHi) {
     const auto n = static_cast<std::ptrdiff_t>(aHi - aLo);
     const auto m = static_cast<std::ptrdiff_t>(bHi - bLo);
     const std::ptrdiff_t limit = std::min((n + m + 1) / 2, maxSearched_);
@@ -70,9 +72,8 @@ private:
     for (std::ptrdiff_t d = 0; d < limit; ++d) {
       if (steps_ == 0) return {aLo, bLo};
       for (std::ptrdiff_t k = -d + forwardStart; k <= d - forwardEnd; k += 2) {
-        std::ptrdiff_t x = (k == -d || (k != d && at(forward_, k - 1) < at(forward_, k + 1)))
-                               ? at(forward_, k + 1)
-                               : at(forward_, k - 1) + 1;
+        std::ptrdiff_t x = (k == -d || (k != d && at(forward_, k - 1) < at(forward_, k + 1))) ? at(forward_, k + 1)
+                                                                                              : at(forward_, k - 1) + 1;
         std::ptrdiff_t y = x - k;
         const std::ptrdiff_t from = x;
         while (x < n && y < m && a(x) == b(y)) ++x, ++y;
@@ -108,8 +109,7 @@ private:
           if (other >= -offset && other < length - offset && at(forward_, other) != -1) {
             const std::ptrdiff_t forwardX = at(forward_, other);
             if (forwardX >= n - x) {
-              return {aLo + static_cast<std::size_t>(forwardX),
-                      bLo + static_cast<std::size_t>(forwardX - other)};
+              return {aLo + static_cast<std::size_t>(forwardX), bLo + static_cast<std::size_t>(forwardX - other)};
             }
           }
         }
@@ -151,7 +151,8 @@ std::vector<LineChange> diffLines(std::span<const std::string> before, std::span
   ids.reserve(oldLines.size() + newLines.size());
   std::vector<Id> a;
   a.reserve(oldLines.size());
-  for (const std::string& line : oldLines) a.push_back(ids.try_emplace(line, static_cast<Id>(ids.size())).first->second);
+  for (const std::string& line : oldLines)
+    a.push_back(ids.try_emplace(line, static_cast<Id>(ids.size())).first->second);
   std::vector<bool> inBoth(ids.size());
   std::vector<Id> b;
   b.reserve(newLines.size());

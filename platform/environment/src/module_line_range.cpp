@@ -5,8 +5,7 @@
 namespace environment {
 namespace {
 
-std::string describe(LineRangeError::Reason reason, std::size_t first, std::size_t last,
-                     std::size_t lineCount) {
+std::string describe(LineRangeError::Reason reason, std::size_t first, std::size_t last, std::size_t lineCount) {
   if (reason == LineRangeError::Reason::BeyondLastLine) {
     return "line " + std::to_string(last) + " is beyond the last line (" + std::to_string(lineCount) + ")";
   }

@@ -50,11 +50,11 @@ automation::TypeLibraryInfo describe() {
   lib.minor = vbide::versionMinor;
 
   lib.interfaces = {
-      dual("VBE", vbide::iid::VBE,
-           {get("ActiveCodePane", id::vbe::activeCodePane, VarType::Object),
-            get("Windows", id::vbe::windows, VarType::Object),
-            get("CommandBars", id::vbe::commandBars, VarType::Object),
-            get("Events", id::vbe::events, VarType::Object), get("Addins", id::vbe::addins, VarType::Object)}),
+      dual(
+          "VBE", vbide::iid::VBE,
+          {get("ActiveCodePane", id::vbe::activeCodePane, VarType::Object),
+           get("Windows", id::vbe::windows, VarType::Object), get("CommandBars", id::vbe::commandBars, VarType::Object),
+           get("Events", id::vbe::events, VarType::Object), get("Addins", id::vbe::addins, VarType::Object)}),
       dual("CodePane", vbide::iid::CodePane,
            {method("GetSelection", id::codePane::getSelection,
                    {param("StartLine", VarType::I4, true), param("StartColumn", VarType::I4, true),
@@ -94,11 +94,11 @@ automation::TypeLibraryInfo describe() {
             get("Count", id::controls::count, VarType::I4),
             method("Add", id::controls::add,
                    {omissible("Type", VarType::Variant), omissible("Before", VarType::Variant)}, VarType::Object)}),
-      dual("CommandBarControl", vbide::iid::CommandBarControl,
-           {get("Caption", id::control::caption, VarType::String),
-            put("Caption", id::control::caption, VarType::String),
-            method("Delete", id::control::remove, {omissible("Temporary", VarType::Variant)}),
-            get("Controls", id::control::controls, VarType::Object), method("PasteFace", id::control::pasteFace, {})}),
+      dual(
+          "CommandBarControl", vbide::iid::CommandBarControl,
+          {get("Caption", id::control::caption, VarType::String), put("Caption", id::control::caption, VarType::String),
+           method("Delete", id::control::remove, {omissible("Temporary", VarType::Variant)}),
+           get("Controls", id::control::controls, VarType::Object), method("PasteFace", id::control::pasteFace, {})}),
       dual("Events", vbide::iid::Events,
            {get("CommandBarEvents", id::events::commandBarEvents, VarType::Object,
                 {param("CommandBarControl", VarType::Object)})}),

@@ -73,16 +73,12 @@ protected:
     const bool put = member.kind == InvokeKind::PropertyPut;
     switch (member.id) {
       case dispid::window::visible:
-        if (put)
-          m.setToolWindowVisible(id, booleanArg(args, 0));
-        else
-          result = window.info.visible;
+        if (put) m.setToolWindowVisible(id, booleanArg(args, 0));
+        else result = window.info.visible;
         break;
       case dispid::window::caption:
-        if (put)
-          m.setToolWindowCaption(id, textArg(args, 0));
-        else
-          result = window.info.caption;
+        if (put) m.setToolWindowCaption(id, textArg(args, 0));
+        else result = window.info.caption;
         break;
       case dispid::window::close: m.closeToolWindow(id); break;
     }

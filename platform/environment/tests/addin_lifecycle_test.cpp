@@ -67,8 +67,10 @@ TEST_F(AddInLifecycle, ConnectionsInOrderDisconnectionsInReverse) {
   EXPECT_EQ(journal(), (std::vector<std::string>{
                            "Premier.OnConnection(0, AtelierEssai.Premier, 0)",
                            "Second.OnConnection(3, AtelierEssai.Second, 0)",
-                           "Second.OnDisconnection(0)", "Second.release",
-                           "Premier.OnDisconnection(0)", "Premier.release",
+                           "Second.OnDisconnection(0)",
+                           "Second.release",
+                           "Premier.OnDisconnection(0)",
+                           "Premier.release",
                        }));
   EXPECT_TRUE(environment().connectedAddIns().empty());
   EXPECT_TRUE(entriesOfTheAddInsMenu().empty());
@@ -118,9 +120,9 @@ TEST_F(AddInLifecycle, AFailingOnDisconnectionStillClosesItsWindowsAndLetsItGo) 
   EXPECT_TRUE(environment().toolWindows().empty());
   EXPECT_EQ(closedWindows(), 1u);
   EXPECT_EQ(journal().back(), "Premier.release");
-  EXPECT_TRUE(testing::isFailure(environment().disconnect(premier, DisconnectMode::UserClosed),
-                                 {vbide::failure::notConnected.number,
-                                  "'AtelierEssai.Premier' : Le complément n'est pas connecté"}));
+  EXPECT_TRUE(testing::isFailure(
+      environment().disconnect(premier, DisconnectMode::UserClosed),
+      {vbide::failure::notConnected.number, "'AtelierEssai.Premier' : Le complément n'est pas connecté"}));
 }
 
 TEST_F(AddInLifecycle, AFailingOnConnectionLeavesNothingConnected) {

@@ -41,14 +41,14 @@ TEST(AddInRecord, WrittenRecordsReadBackInTheOrderOfTheirIdentifiers) {
 TEST(AddInRecord, MissingOrMistypedValuesReadAsDefaults) {
   RegistryData data;
   const std::string key = addInKey("Essai.Connect");
-  data.setValue(key, "DisplayName", 7u);               // a number where a string belongs
+  data.setValue(key, "DisplayName", 7u);                  // a number where a string belongs
   data.setValue(key, "loadbehaviour", std::string("1"));  // a string where a number belongs
   data.setValue(key, "Description", std::string("gardée"));
-  data.setValue(key + "\\Options", "LoadBehaviour", 1u);   // beneath a record: no record
+  data.setValue(key + "\\Options", "LoadBehaviour", 1u);  // beneath a record: no record
   data.setValue(R"(HKEY_CURRENT_USER\Software\Autre\Complements\X)", "LoadBehaviour", 1u);
   data.setValue(addInKey("Vide"), "Autre", 1u);
-  EXPECT_EQ(readAddInRecords(data), (std::vector<AddInRecord>{{"Essai.Connect", "", "gardée", 0, false},
-                                                              {"Vide", "", "", 0, false}}));
+  EXPECT_EQ(readAddInRecords(data),
+            (std::vector<AddInRecord>{{"Essai.Connect", "", "gardée", 0, false}, {"Vide", "", "", 0, false}}));
 }
 
 class AddInRegistration : public testing::RegistryTest {};

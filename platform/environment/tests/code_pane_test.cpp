@@ -148,24 +148,47 @@ TEST(CodeModule, LineOperationsKeepTheHiddenLinesInTheirPlaces) {
   };
   const std::string header(kHeader), attribute(kAttribute);
   const Case cases[] = {
-      {"replace", [](LateBound& m) { m.call("ReplaceLine", {3, "    x = 2"}); },
+      {"replace",
+       [](LateBound& m) {
+         m.call("ReplaceLine", {3, "    x = 2"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "    x = 2\r\nEnd Sub\r\n"},
-      {"replace by two lines (LF)", [](LateBound& m) { m.call("ReplaceLine", {2, "Sub A()\nDim y"}); },
+      {"replace by two lines (LF)",
+       [](LateBound& m) {
+         m.call("ReplaceLine", {2, "Sub A()\nDim y"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "Dim y\r\nx = 1\r\nEnd Sub\r\n"},
-      {"replace by three lines (CR LF)", [](LateBound& m) { m.call("ReplaceLine", {4, "End Sub\r\n\r\n' fin"}); },
+      {"replace by three lines (CR LF)",
+       [](LateBound& m) {
+         m.call("ReplaceLine", {4, "End Sub\r\n\r\n' fin"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "x = 1\r\nEnd Sub\r\n\r\n' fin\r\n"},
-      {"insert at the top", [](LateBound& m) { m.call("InsertLines", {1, "' a\r\n' b"}); },
+      {"insert at the top",
+       [](LateBound& m) {
+         m.call("InsertLines", {1, "' a\r\n' b"});
+       },
        header + "' a\r\n' b\r\nOption Explicit\r\nSub A()\r\n" + attribute + "x = 1\r\nEnd Sub\r\n"},
-      {"insert after a procedure's attribute", [](LateBound& m) { m.call("InsertLines", {3, "Dim y"}); },
+      {"insert after a procedure's attribute",
+       [](LateBound& m) {
+         m.call("InsertLines", {3, "Dim y"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "Dim y\r\nx = 1\r\nEnd Sub\r\n"},
-      {"append", [](LateBound& m) { m.call("InsertLines", {5, "' fin"}); },
+      {"append",
+       [](LateBound& m) {
+         m.call("InsertLines", {5, "' fin"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "x = 1\r\nEnd Sub\r\n' fin\r\n"},
       {"delete one by default", [](LateBound& m) { m.call("DeleteLines", {3}); },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + "End Sub\r\n"},
-      {"delete two", [](LateBound& m) { m.call("DeleteLines", {2, 2}); },
+      {"delete two",
+       [](LateBound& m) {
+         m.call("DeleteLines", {2, 2});
+       },
        header + "Option Explicit\r\n" + attribute + "End Sub\r\n"},
       {"a code line that would read as hidden",
-       [](LateBound& m) { m.call("ReplaceLine", {3, "Attribute x = 1"}); },
+       [](LateBound& m) {
+         m.call("ReplaceLine", {3, "Attribute x = 1"});
+       },
        header + "Option Explicit\r\nSub A()\r\n" + attribute + " Attribute x = 1\r\nEnd Sub\r\n"},
   };
   for (const Case& c : cases) {
@@ -200,18 +223,12 @@ TEST(CodeModule, LinesAndTheirLimits) {
     vbide::Failure failure;
   };
   const Case cases[] = {
-      {"Lines", {0, 1}, vbide::failure::outOfRange},
-      {"Lines", {5, 1}, vbide::failure::outOfRange},
-      {"Lines", {4, 2}, vbide::failure::outOfRange},
-      {"Lines", {1, -1}, vbide::failure::invalidArgument},
-      {"Lines", {1.0, 1}, vbide::failure::typeMismatch},
-      {"ReplaceLine", {5, "x"}, vbide::failure::outOfRange},
-      {"ReplaceLine", {1, 2}, vbide::failure::typeMismatch},
-      {"InsertLines", {0, "x"}, vbide::failure::outOfRange},
-      {"InsertLines", {6, "x"}, vbide::failure::outOfRange},
-      {"DeleteLines", {4, 2}, vbide::failure::outOfRange},
-      {"DeleteLines", {0}, vbide::failure::outOfRange},
-      {"DeleteLines", {1, -1}, vbide::failure::invalidArgument},
+      {"Lines", {0, 1}, vbide::failure::outOfRange},         {"Lines", {5, 1}, vbide::failure::outOfRange},
+      {"Lines", {4, 2}, vbide::failure::outOfRange},         {"Lines", {1, -1}, vbide::failure::invalidArgument},
+      {"Lines", {1.0, 1}, vbide::failure::typeMismatch},     {"ReplaceLine", {5, "x"}, vbide::failure::outOfRange},
+      {"ReplaceLine", {1, 2}, vbide::failure::typeMismatch}, {"InsertLines", {0, "x"}, vbide::failure::outOfRange},
+      {"InsertLines", {6, "x"}, vbide::failure::outOfRange}, {"DeleteLines", {4, 2}, vbide::failure::outOfRange},
+      {"DeleteLines", {0}, vbide::failure::outOfRange},      {"DeleteLines", {1, -1}, vbide::failure::invalidArgument},
   };
   const std::string before = window->write();
   for (const Case& c : cases)

@@ -85,8 +85,8 @@ TEST(CommandBarEvents, CancelDefaultStopsTheViewsActionAndAFailingSinkStopsTheCl
   });
   EventConnection after = f.connect(source, heard, "after");
   ASSERT_TRUE(f.env.environment().click(f.button));
-  EXPECT_EQ(heard, (std::vector<std::string>{"cancel: Boolean False/Boolean False",
-                                             "after: Boolean False/Boolean True"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"cancel: Boolean False/Boolean False", "after: Boolean False/Boolean True"}));
   EXPECT_EQ(f.actions, 0);
 
   cancel.disconnect();
@@ -131,8 +131,8 @@ TEST(CommandBarEvents, SourcesComeFromControlsOnlyAndDescribeTheirEvents) {
 
   EXPECT_TRUE(isFailure(statusOf([&] { f.events.get("CommandBarEvents", {Variant(f.env.vbe())}); }),
                         vbide::failure::invalidArgument));
-  EXPECT_TRUE(isFailure(statusOf([&] { f.events.get("CommandBarEvents", {"&Enregistrer"}); }),
-                        vbide::failure::typeMismatch));
+  EXPECT_TRUE(
+      isFailure(statusOf([&] { f.events.get("CommandBarEvents", {"&Enregistrer"}); }), vbide::failure::typeMismatch));
   handle(f.control).call("Delete");
   EXPECT_TRUE(isFailure(statusOf([&] { f.source(); }), vbide::failure::gone));
   EXPECT_TRUE(

@@ -123,9 +123,13 @@ TEST(CommandBars, AddTakesATypeAndAPlaceAndOnlyPopupsHaveControls) {
   EXPECT_EQ(inner.get("Count"), Variant(std::int32_t{1}));
 
   EXPECT_TRUE(isFailure(statusOf([&] { entries.call("Add", {std::int32_t{3}}); }), vbide::failure::invalidArgument));
-  EXPECT_TRUE(isFailure(statusOf([&] { entries.call("Add", {automation::Missing{}, std::int32_t{0}}); }),
+  EXPECT_TRUE(isFailure(statusOf([&] {
+                          entries.call("Add", {automation::Missing{}, std::int32_t{0}});
+                        }),
                         vbide::failure::outOfRange));
-  EXPECT_TRUE(isFailure(statusOf([&] { entries.call("Add", {automation::Missing{}, std::int32_t{3}}); }),
+  EXPECT_TRUE(isFailure(statusOf([&] {
+                          entries.call("Add", {automation::Missing{}, std::int32_t{3}});
+                        }),
                         vbide::failure::outOfRange));
   EXPECT_TRUE(isFailure(statusOf([&] { button.get("Controls"); }), vbide::failure::notSupported));
   EXPECT_TRUE(isFailure(statusOf([&] { popup.call("PasteFace"); }), vbide::failure::notSupported));

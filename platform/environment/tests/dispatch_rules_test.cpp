@@ -36,7 +36,10 @@ TEST(DispatchRules, CallsThatDoNotFitAMemberFailWithTheLayersCodes) {
       {"a get called as a put", lines, InvokeKind::PropertyPut, {1, 1}, automation::code::wrongInvokeKind},
       {"too many arguments", lines, InvokeKind::PropertyGet, {1, 1, 1}, automation::code::badArgumentCount},
       {"a required one missing", lines, InvokeKind::PropertyGet, {1}, automation::code::badArgumentCount},
-      {"a required one omitted", lines, InvokeKind::PropertyGet, {automation::Missing{}, 1},
+      {"a required one omitted",
+       lines,
+       InvokeKind::PropertyGet,
+       {automation::Missing{}, 1},
        automation::code::badArgumentCount},
       {"a get asked for as either", lines, InvokeKind::Method | InvokeKind::PropertyGet, {2, 1}, automation::code::ok},
   };

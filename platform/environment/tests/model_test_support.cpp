@@ -1,8 +1,8 @@
 #include "model_test_support.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "automation/client.h"
 #include "fixture_ids.h"

@@ -124,26 +124,31 @@ TEST(ModuleFileDiff, HiddenLinesStayAfterTheCodeLineTheyFollowed) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"a procedure inserted between two", kProcedures,
+      {"a procedure inserted between two",
+       kProcedures,
        {"Sub A()", "End Sub", "", "Sub C()", "End Sub", "", "Sub B()", "End Sub"},
        "Attribute VB_Name = \"M\"\nSub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub\n\nSub C()\nEnd Sub\n\n"
        "Sub B()\nAttribute B.VB_Description = \"b\"\nEnd Sub\n"},
-      {"a line inserted after an attribute's line", kProcedures,
+      {"a line inserted after an attribute's line",
+       kProcedures,
        {"Sub A()", "End Sub", "", "Sub B()", "x = 1", "End Sub"},
        "Attribute VB_Name = \"M\"\nSub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub\n\n"
        "Sub B()\nAttribute B.VB_Description = \"b\"\nx = 1\nEnd Sub\n"},
-      {"a procedure deleted: its attribute stays where it was", kProcedures, {"Sub B()", "End Sub"},
+      {"a procedure deleted: its attribute stays where it was",
+       kProcedures,
+       {"Sub B()", "End Sub"},
        "Attribute VB_Name = \"M\"\nAttribute A.VB_UserMemId = 0\n"
        "Sub B()\nAttribute B.VB_Description = \"b\"\nEnd Sub\n"},
-      {"a line replaced keeps its attribute", kProcedures,
+      {"a line replaced keeps its attribute",
+       kProcedures,
        {"Sub A()", "End Sub", "", "Public Sub B()", "End Sub"},
        "Attribute VB_Name = \"M\"\nSub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub\n\n"
        "Public Sub B()\nAttribute B.VB_Description = \"b\"\nEnd Sub\n"},
-      {"lines inserted in three places between matches", "a\nb\nAttribute x\nc\nd\nAttribute y\ne",
+      {"lines inserted in three places between matches",
+       "a\nb\nAttribute x\nc\nd\nAttribute y\ne",
        {"a", "X", "b", "c", "Y", "d", "e", "Z"},
        "a\nX\nb\nAttribute x\nc\nY\nd\nAttribute y\ne\nZ"},
-      {"the same line again after an attribute", "P\nAttribute x\nP\n", {"P", "P", "P"},
-       "P\nAttribute x\nP\nP\n"},
+      {"the same line again after an attribute", "P\nAttribute x\nP\n", {"P", "P", "P"}, "P\nAttribute x\nP\nP\n"},
       {"one of the same lines deleted", "P\nAttribute x\nP\nP\n", {"P", "P"}, "P\nAttribute x\nP\n"},
       {"every line new", "a\nAttribute x\nb\n", {"c", "d", "e"}, "c\nAttribute x\nd\ne\n"},
       {"every line gone", "a\nAttribute x\nb\n", {}, "Attribute x\n"},
@@ -165,8 +170,14 @@ struct LargeModule {
 
 // The lines of one function of the large module, an attribute line among them.
 Lines functionLines(const std::string& name) {
-  return {"Public Function " + name + "() As Long", "Attribute " + name + ".X = 1", "    Dim i As Long",
-          "    For i = 1 To 10", "        " + name + " = " + name + " + i", "    Next i", "End Function", ""};
+  return {"Public Function " + name + "() As Long",
+          "Attribute " + name + ".X = 1",
+          "    Dim i As Long",
+          "    For i = 1 To 10",
+          "        " + name + " = " + name + " + i",
+          "    Next i",
+          "End Function",
+          ""};
 }
 
 LargeModule largeModule() {

@@ -27,12 +27,12 @@ constexpr std::string_view kClass =
     "  MultiUse = -1  'True\r\n"
     "END\r\n"
     "Attribute VB_Name = \"C\"\r\n"
-    "Option Explicit\r\n"                    // code 0
-    "Public Property Get Item()\r\n"         // code 1
+    "Option Explicit\r\n"             // code 0
+    "Public Property Get Item()\r\n"  // code 1
     "Attribute Item.VB_UserMemId = 0\r\n"
-    "End Property\r\n"                       // code 2
-    "Sub A()\n"                              // code 3
-    "End Sub";                               // code 4
+    "End Property\r\n"  // code 2
+    "Sub A()\n"         // code 3
+    "End Sub";          // code 4
 
 constexpr std::string_view kHeader =
     "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"C\"\r\n";
@@ -64,8 +64,7 @@ auto erase(std::size_t index, std::size_t count) {
 TEST(ModuleFileEdits, HiddenLinesStayAfterTheCodeLineTheyFollowed) {
   const std::string header(kHeader);
   checkEdits({
-      {"hidden lines at the top stay there; the new line takes the line end before it", kClass,
-       insert(0, {"x"}),
+      {"hidden lines at the top stay there; the new line takes the line end before it", kClass, insert(0, {"x"}),
        header + "x\r\nOption Explicit\r\nPublic Property Get Item()\r\nAttribute Item.VB_UserMemId = 0\r\n"
                 "End Property\r\nSub A()\nEnd Sub"},
       {"an insertion before a code line goes after the hidden lines before it", kClass, insert(2, {"y", "z"}),
@@ -74,8 +73,7 @@ TEST(ModuleFileEdits, HiddenLinesStayAfterTheCodeLineTheyFollowed) {
       {"after a Unix line end, a Unix line end", kClass, insert(4, {"w"}),
        header + "Option Explicit\r\nPublic Property Get Item()\r\nAttribute Item.VB_UserMemId = 0\r\n"
                 "End Property\r\nSub A()\nw\nEnd Sub"},
-      {"after the last line, which takes the nearest line end; the new last line has none", kClass,
-       insert(5, {"z"}),
+      {"after the last line, which takes the nearest line end; the new last line has none", kClass, insert(5, {"z"}),
        header + "Option Explicit\r\nPublic Property Get Item()\r\nAttribute Item.VB_UserMemId = 0\r\n"
                 "End Property\r\nSub A()\nEnd Sub\nz"},
       {"a deleted line's hidden line follows the line before it", kClass, erase(1, 1),
@@ -103,13 +101,14 @@ TEST(ModuleFileEdits, LineEndsOfNewLines) {
   checkEdits({
       {"an empty file", "", insert(0, {"a", "b"}), "a\nb"},
       {"an empty file, one line", "", insert(0, {"a"}), "a"},
-      {"a byte order mark alone", "\xEF\xBB\xBF", insert(0, {"a"}), "\xEF\xBB\xBF" "a"},
+      {"a byte order mark alone", "\xEF\xBB\xBF", insert(0, {"a"}),
+       "\xEF\xBB\xBF"
+       "a"},
       {"at the very top, the line end of the line after", "a\r\nb", insert(0, {"x", "y"}), "x\r\ny\r\na\r\nb"},
       {"at the very top of one line without a line end", "a", insert(0, {"x"}), "x\na"},
       {"after one line without a line end", "a", insert(1, {"x"}), "a\nx"},
       {"after a last line with a line end", "a\r\n", insert(1, {"x"}), "a\r\nx\r\n"},
-      {"a file of hidden lines only", "Attribute VB_Name = \"M\"", insert(0, {"x"}),
-       "Attribute VB_Name = \"M\"\nx"},
+      {"a file of hidden lines only", "Attribute VB_Name = \"M\"", insert(0, {"x"}), "Attribute VB_Name = \"M\"\nx"},
       {"a file of hidden lines only, with line ends", "Attribute a\r\nAttribute b\r\n", insert(0, {"x"}),
        "Attribute a\r\nAttribute b\r\nx\r\n"},
       {"a last line ending in a carriage return keeps it in its text", "a\r", insert(1, {"b"}), "a\r\r\nb"},
@@ -119,19 +118,26 @@ TEST(ModuleFileEdits, LineEndsOfNewLines) {
       {"deleting the last of lines that end with one", "a\nb\n", erase(1, 1), "a\n"},
       {"deleting before a hidden last line", "a\r\nAttribute b", erase(0, 1), "Attribute b"},
       {"deleting the last line after a hidden one", "Attribute a\r\nb", erase(0, 1), "Attribute a"},
-      {"the byte order mark stays", "\xEF\xBB\xBF" "a\r\nb", erase(0, 1), "\xEF\xBB\xBF" "b"},
+      {"the byte order mark stays",
+       "\xEF\xBB\xBF"
+       "a\r\nb",
+       erase(0, 1),
+       "\xEF\xBB\xBF"
+       "b"},
       // Without a line end, an empty last line would not be there to read.
       {"an empty new last line keeps a line end", "a", insert(1, {""}), "a\n\n"},
       {"so does an empty line left last", "a\r\n\r\nb", erase(2, 1), "a\r\n\r\n"},
       {"or replaced last by a diff", "a\nb",
-       [](ModuleFile& file) { file.setCodeLinesByDiff(std::vector<std::string>{"a", ""}); }, "a\n\n"},
+       [](ModuleFile& file) {
+         file.setCodeLinesByDiff(std::vector<std::string>{"a", ""});
+       },
+       "a\n\n"},
   });
 }
 
 TEST(ModuleFileEdits, ALineThatComesToTheTopStaysCode) {
   checkEdits({
-      {"an Object line after the header", "VERSION 5.00\nx\nObject = 1\n", erase(0, 1),
-       "VERSION 5.00\n Object = 1\n"},
+      {"an Object line after the header", "VERSION 5.00\nx\nObject = 1\n", erase(0, 1), "VERSION 5.00\n Object = 1\n"},
       {"a block after the header, found behind blanks", "VERSION 5.00\nx\nBegin VB.Form F\n", erase(0, 1),
        "VERSION 5.00\n\tBegin VB.Form F\n"},
       {"a VERSION line at the top", "x\nVERSION 1.0 CLASS\n", erase(0, 1), " VERSION 1.0 CLASS\n"},
@@ -269,10 +275,23 @@ TEST(ModuleFileEdits, RandomEditsOfTrickyLinesAlwaysReadBack) {
   // Lines that are hidden in one place and code in another, that a repair must change, and
   // bytes of both encodings; the editor's texts are UTF-8 and hold no byte order mark in a
   // Windows-1252 file, which could not be written.
-  const std::vector<std::string> utf8 = {
-      "x", "", " ", "Attribute a", "  Attribute b", "VERSION 5.00", " VERSION 1.0 CLASS", "Object = 1",
-      "Begin VB.Form F", "\tBegin", "End", "BEGIN", "x\r", "y \r ", "caf\xC3\xA9", "\xC3\xAF\xC2\xBB\xC2\xBFz",
-      "\xEF\xBB\xBFz"};
+  const std::vector<std::string> utf8 = {"x",
+                                         "",
+                                         " ",
+                                         "Attribute a",
+                                         "  Attribute b",
+                                         "VERSION 5.00",
+                                         " VERSION 1.0 CLASS",
+                                         "Object = 1",
+                                         "Begin VB.Form F",
+                                         "\tBegin",
+                                         "End",
+                                         "BEGIN",
+                                         "x\r",
+                                         "y \r ",
+                                         "caf\xC3\xA9",
+                                         "\xC3\xAF\xC2\xBB\xC2\xBFz",
+                                         "\xEF\xBB\xBFz"};
   std::vector<std::string> bytesPool = utf8;
   bytesPool.insert(bytesPool.end(), {"caf\xE9", "Attribute c = \"\xE9\""});
   const std::vector<std::string> latin(utf8.begin(), utf8.end() - 1);
@@ -327,8 +346,10 @@ TEST(ModuleFileEdits, RandomEditsOfTrickyLinesAlwaysReadBack) {
           break;
         }
         default:
-          for (const std::string& line : fresh) expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(pick(expected.size() + 1)), line);
-          if (!expected.empty() && pick(2) == 0) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(pick(expected.size())));
+          for (const std::string& line : fresh)
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(pick(expected.size() + 1)), line);
+          if (!expected.empty() && pick(2) == 0)
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(pick(expected.size())));
           file.setCodeLinesByDiff(expected);
           break;
       }

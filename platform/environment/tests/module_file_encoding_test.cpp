@@ -105,7 +105,9 @@ TEST(ModuleFileEncoding, ACharacterTheEncodingCannotHoldIsRefused) {
 
 TEST(ModuleFileEncoding, AByteOrderMarkAtTheTopIsLookedForInTheFilesEncoding) {
   // In Windows-1252 the three bytes are the letters U+00EF U+00BB U+00BF.
-  const std::string_view letters = "\xC3\xAF\xC2\xBB\xC2\xBF" "x";
+  const std::string_view letters =
+      "\xC3\xAF\xC2\xBB\xC2\xBF"
+      "x";
   ModuleFile latin = ModuleFile::read("a\n\xE9\n");
   EXPECT_EQ(latin.repairedCodeLine(0, letters), std::string(" ").append(letters));
   EXPECT_EQ(latin.repairedCodeLine(0, "\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");  // written, it fails

@@ -357,7 +357,10 @@ TEST_F(ModuleFileOnDisk, LoadingRefusesWhatIsNoModuleFile) {
 
 TEST_F(ModuleFileOnDisk, AFileNoOneMayWriteIsReadOnlyEvenForRoot) {
   const std::pair<fs::perms, bool> cases[] = {
-      {fs::perms(0644), false}, {fs::perms(0600), false}, {fs::perms(0444), true}, {fs::perms(0400), true},
+      {fs::perms(0644), false},
+      {fs::perms(0600), false},
+      {fs::perms(0444), true},
+      {fs::perms(0400), true},
       {fs::perms(0464), ::geteuid() != 0},  // only the group may write
   };
   for (const auto& [mode, readOnly] : cases) {

@@ -27,11 +27,11 @@ TEST(ModuleFile, WritesBackEveryByteItRead) {
       "a",
       "a\r\nb\nc",
       "a\r\nb\r\n",
-      "a\rb\r",                            // a lone carriage return ends no line
-      "\xEF\xBB\xBF",                      // a byte order mark and nothing else
+      "a\rb\r",        // a lone carriage return ends no line
+      "\xEF\xBB\xBF",  // a byte order mark and nothing else
       "\xEF\xBB\xBFVERSION 1.0 CLASS\r\nBEGIN\r\nEND\r\nx = 1",
-      "caf\xE9 = \"\x80\x9F\xFF\"\r\n",    // Windows-1252 bytes, not UTF-8
-      "\xEF\xBB",                          // half a byte order mark is text
+      "caf\xE9 = \"\x80\x9F\xFF\"\r\n",  // Windows-1252 bytes, not UTF-8
+      "\xEF\xBB",                        // half a byte order mark is text
       "x\n\n\n",
   };
   for (const std::string_view bytes : files) {
@@ -63,14 +63,11 @@ TEST(ModuleFile, ClassHeaderAndAttributesAreHidden) {
       "  Attribute x\r\n"
       "AttributeX = 1\r\n"
       "End Property\r\n");
-  EXPECT_EQ(hiddenLines(file),
-            (std::vector<std::string>{"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
-                                      "END", "Attribute VB_Name = \"C\"",
-                                      "Attribute VB_Exposed = False",
-                                      "Attribute Item.VB_UserMemId = 0"}));
-  EXPECT_EQ(codeLines(file),
-            (std::vector<std::string>{"Option Explicit", "Public Property Get Item() As Long",
-                                      "  Attribute x", "AttributeX = 1", "End Property"}));
+  EXPECT_EQ(hiddenLines(file), (std::vector<std::string>{"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                                         "Attribute VB_Name = \"C\"", "Attribute VB_Exposed = False",
+                                                         "Attribute Item.VB_UserMemId = 0"}));
+  EXPECT_EQ(codeLines(file), (std::vector<std::string>{"Option Explicit", "Public Property Get Item() As Long",
+                                                       "  Attribute x", "AttributeX = 1", "End Property"}));
   EXPECT_EQ(file.hiddenLines()[6].position, 8u);
   EXPECT_EQ(file.positionOfCodeLine(0), 6u);
   EXPECT_EQ(file.positionOfCodeLine(1), 7u);
@@ -99,8 +96,7 @@ TEST(ModuleFile, FormHeaderTakesObjectLinesAndNestedBlocks) {
       "End\n"
       "End Sub\n");
   EXPECT_EQ(hiddenLines(file).size(), 15u);
-  EXPECT_EQ(codeLines(file),
-            (std::vector<std::string>{"Private Sub Command1_Click()", "End", "End Sub"}));
+  EXPECT_EQ(codeLines(file), (std::vector<std::string>{"Private Sub Command1_Click()", "End", "End Sub"}));
 }
 
 TEST(ModuleFile, HeaderEdges) {
@@ -157,12 +153,16 @@ TEST(ModuleFile, TellsWhichTextsWouldReadAsHiddenLines) {
 }
 
 TEST(ModuleFile, EditedCodeLinesKeepTheirPlacesAndLineEnds) {
-  ModuleFile file = ModuleFile::read("\xEF\xBB\xBF" "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x\nEnd Sub");
+  ModuleFile file = ModuleFile::read(
+      "\xEF\xBB\xBF"
+      "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x\nEnd Sub");
   std::vector<std::string> lines = file.codeLines();
   lines[1] = "\tx";
   lines[2] = "End Sub ";
   file.setCodeLines(lines);
-  EXPECT_EQ(file.write(), "\xEF\xBB\xBF" "Attribute VB_Name = \"M\"\r\nSub A()\r\n\tx\nEnd Sub ");
+  EXPECT_EQ(file.write(),
+            "\xEF\xBB\xBF"
+            "Attribute VB_Name = \"M\"\r\nSub A()\r\n\tx\nEnd Sub ");
 
   lines.pop_back();
   EXPECT_THROW(file.setCodeLines(lines), std::invalid_argument);

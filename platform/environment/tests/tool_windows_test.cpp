@@ -125,8 +125,8 @@ TEST_F(ToolWindows, AFailedCreationLeavesDocObjAndTheModelAsTheyWere) {
   }
   MemoryEnvironment other;
   const Variant foreign = handle(LateBound(other.vbe()).get("Addins")).get("Item", {std::int16_t{1}});
-  EXPECT_TRUE(isFailure(statusOf([&] { create(foreign, fixture::documentProgId, docObj); }),
-                        vbide::failure::invalidArgument));
+  EXPECT_TRUE(
+      isFailure(statusOf([&] { create(foreign, fixture::documentProgId, docObj); }), vbide::failure::invalidArgument));
   EXPECT_EQ(docObj, Variant("avant"));
   EXPECT_TRUE(env_->environment().toolWindows().empty());
 }

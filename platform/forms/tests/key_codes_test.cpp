@@ -34,17 +34,38 @@ void expectCodes(std::initializer_list<KeyCase> cases) {
 
 TEST(KeyCodes, FixedKeysHaveTheirOwnCodes) {
   expectCodes({
-      {Qt::Key_Backspace, false, 0, 0, 8},  {Qt::Key_Tab, false, 0, 0, 9},      {Qt::Key_Backtab, false, 0, 0, 9},
-      {Qt::Key_Return, false, 0, 0, 13},    {Qt::Key_Enter, true, 0, 0, 13},    {Qt::Key_Shift, false, 0, 0, 16},
-      {Qt::Key_Control, false, 0, 0, 17},   {Qt::Key_Alt, false, 0, 0, 18},     {Qt::Key_AltGr, false, 0, 0, 18},
-      {Qt::Key_Pause, false, 0, 0, 19},     {Qt::Key_CapsLock, false, 0, 0, 20}, {Qt::Key_Escape, false, 0, 0, 27},
-      {Qt::Key_Space, false, 0, 0, 32},     {Qt::Key_PageUp, false, 0, 0, 33},  {Qt::Key_PageDown, false, 0, 0, 34},
-      {Qt::Key_End, false, 0, 0, 35},       {Qt::Key_Home, false, 0, 0, 36},    {Qt::Key_Left, false, 0, 0, 37},
-      {Qt::Key_Up, false, 0, 0, 38},        {Qt::Key_Right, false, 0, 0, 39},   {Qt::Key_Down, false, 0, 0, 40},
-      {Qt::Key_Print, false, 0, 0, 44},     {Qt::Key_Insert, false, 0, 0, 45},  {Qt::Key_Delete, false, 0, 0, 46},
-      {Qt::Key_Meta, false, 0, 0, 91},      {Qt::Key_Menu, false, 0, 0, 93},    {Qt::Key_F1, false, 0, 0, 112},
-      {Qt::Key_F12, false, 0, 0, 123},      {Qt::Key_F24, false, 0, 0, 135},    {Qt::Key_NumLock, false, 0, 0, 144},
-      {Qt::Key_ScrollLock, false, 0, 0, 145}, {Qt::Key_VolumeUp, false, 0, 0, 175},
+      {Qt::Key_Backspace, false, 0, 0, 8},
+      {Qt::Key_Tab, false, 0, 0, 9},
+      {Qt::Key_Backtab, false, 0, 0, 9},
+      {Qt::Key_Return, false, 0, 0, 13},
+      {Qt::Key_Enter, true, 0, 0, 13},
+      {Qt::Key_Shift, false, 0, 0, 16},
+      {Qt::Key_Control, false, 0, 0, 17},
+      {Qt::Key_Alt, false, 0, 0, 18},
+      {Qt::Key_AltGr, false, 0, 0, 18},
+      {Qt::Key_Pause, false, 0, 0, 19},
+      {Qt::Key_CapsLock, false, 0, 0, 20},
+      {Qt::Key_Escape, false, 0, 0, 27},
+      {Qt::Key_Space, false, 0, 0, 32},
+      {Qt::Key_PageUp, false, 0, 0, 33},
+      {Qt::Key_PageDown, false, 0, 0, 34},
+      {Qt::Key_End, false, 0, 0, 35},
+      {Qt::Key_Home, false, 0, 0, 36},
+      {Qt::Key_Left, false, 0, 0, 37},
+      {Qt::Key_Up, false, 0, 0, 38},
+      {Qt::Key_Right, false, 0, 0, 39},
+      {Qt::Key_Down, false, 0, 0, 40},
+      {Qt::Key_Print, false, 0, 0, 44},
+      {Qt::Key_Insert, false, 0, 0, 45},
+      {Qt::Key_Delete, false, 0, 0, 46},
+      {Qt::Key_Meta, false, 0, 0, 91},
+      {Qt::Key_Menu, false, 0, 0, 93},
+      {Qt::Key_F1, false, 0, 0, 112},
+      {Qt::Key_F12, false, 0, 0, 123},
+      {Qt::Key_F24, false, 0, 0, 135},
+      {Qt::Key_NumLock, false, 0, 0, 144},
+      {Qt::Key_ScrollLock, false, 0, 0, 145},
+      {Qt::Key_VolumeUp, false, 0, 0, 175},
       // A fixed key keeps its code whatever its place says.
       {Qt::Key_Escape, false, 24, 0, 27},
   });
@@ -52,8 +73,11 @@ TEST(KeyCodes, FixedKeysHaveTheirOwnCodes) {
 
 TEST(KeyCodes, LettersAndDigitsGiveTheirCharacterCodes) {
   expectCodes({
-      {Qt::Key_A, false, 0, 0, 65}, {Qt::Key_M, false, 0, 0, 77}, {Qt::Key_Z, false, 0, 0, 90},
-      {Qt::Key_0, false, 0, 0, 48}, {Qt::Key_9, false, 0, 0, 57},
+      {Qt::Key_A, false, 0, 0, 65},
+      {Qt::Key_M, false, 0, 0, 77},
+      {Qt::Key_Z, false, 0, 0, 90},
+      {Qt::Key_0, false, 0, 0, 48},
+      {Qt::Key_9, false, 0, 0, 57},
       // The layout's letter, not the place: the A of a French keyboard sits where a US one has Q.
       {Qt::Key_A, false, 24, 0, 65},
   });
@@ -61,29 +85,48 @@ TEST(KeyCodes, LettersAndDigitsGiveTheirCharacterCodes) {
 
 TEST(KeyCodes, TheKeypadHasCodesOfItsOwnAndItsNavigationKeysTheirs) {
   expectCodes({
-      {Qt::Key_0, true, 0, 0, 96},       {Qt::Key_5, true, 0, 0, 101},     {Qt::Key_9, true, 0, 0, 105},
-      {Qt::Key_Asterisk, true, 0, 0, 106}, {Qt::Key_Plus, true, 0, 0, 107}, {Qt::Key_Minus, true, 0, 0, 109},
-      {Qt::Key_Period, true, 0, 0, 110}, {Qt::Key_Comma, true, 0, 0, 110}, {Qt::Key_Slash, true, 0, 0, 111},
+      {Qt::Key_0, true, 0, 0, 96},
+      {Qt::Key_5, true, 0, 0, 101},
+      {Qt::Key_9, true, 0, 0, 105},
+      {Qt::Key_Asterisk, true, 0, 0, 106},
+      {Qt::Key_Plus, true, 0, 0, 107},
+      {Qt::Key_Minus, true, 0, 0, 109},
+      {Qt::Key_Period, true, 0, 0, 110},
+      {Qt::Key_Comma, true, 0, 0, 110},
+      {Qt::Key_Slash, true, 0, 0, 111},
       // Without NumLock.
-      {Qt::Key_Home, true, 0, 0, 36},    {Qt::Key_Left, true, 0, 0, 37},   {Qt::Key_Clear, true, 0, 0, 12},
+      {Qt::Key_Home, true, 0, 0, 36},
+      {Qt::Key_Left, true, 0, 0, 37},
+      {Qt::Key_Clear, true, 0, 0, 12},
       {Qt::Key_Insert, true, 0, 0, 45},
   });
 }
 
 TEST(KeyCodes, PunctuationByItsPlaceOrByWhatAUSLayoutPrints) {
   expectCodes({
-      {Qt::Key_Semicolon, false, 0, 0, 186}, {Qt::Key_Equal, false, 0, 0, 187},     {Qt::Key_Comma, false, 0, 0, 188},
-      {Qt::Key_Minus, false, 0, 0, 189},     {Qt::Key_Period, false, 0, 0, 190},    {Qt::Key_Slash, false, 0, 0, 191},
-      {Qt::Key_QuoteLeft, false, 0, 0, 192}, {Qt::Key_BracketLeft, false, 0, 0, 219},
-      {Qt::Key_Backslash, false, 0, 0, 220}, {Qt::Key_BracketRight, false, 0, 0, 221},
+      {Qt::Key_Semicolon, false, 0, 0, 186},
+      {Qt::Key_Equal, false, 0, 0, 187},
+      {Qt::Key_Comma, false, 0, 0, 188},
+      {Qt::Key_Minus, false, 0, 0, 189},
+      {Qt::Key_Period, false, 0, 0, 190},
+      {Qt::Key_Slash, false, 0, 0, 191},
+      {Qt::Key_QuoteLeft, false, 0, 0, 192},
+      {Qt::Key_BracketLeft, false, 0, 0, 219},
+      {Qt::Key_Backslash, false, 0, 0, 220},
+      {Qt::Key_BracketRight, false, 0, 0, 221},
       {Qt::Key_Apostrophe, false, 0, 0, 222},
       // Shifted symbols give their key's code.
-      {Qt::Key_Colon, false, 0, 0, 186}, {Qt::Key_Plus, false, 0, 0, 187}, {Qt::Key_Question, false, 0, 0, 191},
-      {Qt::Key_Exclam, false, 0, 0, 49}, {Qt::Key_ParenRight, false, 0, 0, 48},
+      {Qt::Key_Colon, false, 0, 0, 186},
+      {Qt::Key_Plus, false, 0, 0, 187},
+      {Qt::Key_Question, false, 0, 0, 191},
+      {Qt::Key_Exclam, false, 0, 0, 49},
+      {Qt::Key_ParenRight, false, 0, 0, 48},
       // The place wins over the symbol: the unshifted digit row of a French keyboard, its
       // dead circumflex beside P, the extra key of ISO keyboards.
-      {Qt::Key_Ampersand, false, 10, 0, 49}, {Qt::Key_Eacute, false, 11, 0, 50},
-      {Qt::Key_Dead_Circumflex, false, 34, 0, 219}, {Qt::Key_Less, false, 94, 0, 226},
+      {Qt::Key_Ampersand, false, 10, 0, 49},
+      {Qt::Key_Eacute, false, 11, 0, 50},
+      {Qt::Key_Dead_Circumflex, false, 34, 0, 219},
+      {Qt::Key_Less, false, 94, 0, 226},
   });
 }
 

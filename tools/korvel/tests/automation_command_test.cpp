@@ -24,10 +24,9 @@ protected:
 // Reports, assignments, definitions, failing evaluations, blanks, odd bytes: every answer of
 // the automation mode must be the direct mode's, byte for byte.
 const std::vector<std::string> kTexts = {
-    "2+3*4", "(1+2)*(3+4)", "100/15", "1.5*2", "  7 ", "", "abc", "sin(0)", "-2^2", "8-3*-2",
-    "(1/0)+1", "(1/0)+(2/0)", "(1+2", "sqr(-1)", "log(0)", "0^-1", "10^400",
-    "x=2+3", "x*2", " = 5", "f(x)=x*x", "f(3)", "f(y)=y", "(x)=x", "g(a b)=a-b", "g(5 2)",
-    "é=1", "É+1", "caf\xE9", "1E+20*2",
+    "2+3*4",    "(1+2)*(3+4)", "100/15", "1.5*2",   "  7 ",       "",       "abc",    "sin(0)", "-2^2",    "8-3*-2",
+    "(1/0)+1",  "(1/0)+(2/0)", "(1+2",   "sqr(-1)", "log(0)",     "0^-1",   "10^400", "x=2+3",  "x*2",     " = 5",
+    "f(x)=x*x", "f(3)",        "f(y)=y", "(x)=x",   "g(a b)=a-b", "g(5 2)", "é=1",    "É+1",    "caf\xE9", "1E+20*2",
 };
 
 TEST_F(AutomationMode, AnswersExactlyAsTheDirectModeDoes) {
@@ -36,8 +35,7 @@ TEST_F(AutomationMode, AnswersExactlyAsTheDirectModeDoes) {
   std::string lines;
   for (const auto& t : kTexts) lines += t + "\n";
 
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"--json"}, std::vector<std::string>{}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--json"}, std::vector<std::string>{}}) {
     std::vector<std::string> direct = options, automated = options;
     automated.insert(automated.begin(), {"--automation", "--register"});
     direct.insert(direct.end(), texts.begin(), texts.end());
@@ -64,12 +62,13 @@ TEST_F(AutomationMode, ReachesWhateverIsRegisteredUnderTheProgrammaticIdentifier
   registerServer(STAND_IN_SERVER);
   const RunResult r = korvel({"--automation", "--json", "--", "abcd", "fail"});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out,
-            "{\"text\":\"abcd\",\"result\":4.0,\"display\":\"4\",\"stored\":\"stand-in: abcd\",\"reports\":["
-            "{\"FonctionName\":\"StandIn\",\"errDesc\":\"rapport du remplaçant\",\"strExpression\":\"abcd\",\"kind\":null}],"
-            "\"error\":null}\n"
-            "{\"text\":\"fail\",\"result\":null,\"display\":null,\"stored\":\"fail\",\"reports\":[],"
-            "\"error\":{\"kind\":\"overflow\",\"description\":\"stand-in failure\"}}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"text\":\"abcd\",\"result\":4.0,\"display\":\"4\",\"stored\":\"stand-in: abcd\",\"reports\":["
+      "{\"FonctionName\":\"StandIn\",\"errDesc\":\"rapport du remplaçant\",\"strExpression\":\"abcd\",\"kind\":null}],"
+      "\"error\":null}\n"
+      "{\"text\":\"fail\",\"result\":null,\"display\":null,\"stored\":\"fail\",\"reports\":[],"
+      "\"error\":{\"kind\":\"overflow\",\"description\":\"stand-in failure\"}}\n");
 }
 
 TEST_F(AutomationMode, WithoutARegistrationItStopsBeforeReadingAnyText) {

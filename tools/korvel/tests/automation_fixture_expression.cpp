@@ -35,10 +35,13 @@ const TypeLibraryInfo& library() noexcept {
         {"Expression", 10, InvokeKind::PropertyPut, {param("text", VarType::String)}, VarType::Empty, false},
     };
     InterfaceInfo events{"__StandIn", kEvents, false, Dispatch::iid, {}};
-    events.members = {{"EvalError", 5, InvokeKind::Method,
+    events.members = {{"EvalError",
+                       5,
+                       InvokeKind::Method,
                        {param("FonctionName", VarType::String, true), param("errDesc", VarType::String, true),
                         param("strExpression", VarType::String, true)},
-                       VarType::Empty, false}};
+                       VarType::Empty,
+                       false}};
     l.interfaces = {main, events};
     l.classes = {{"StandIn", kClsid, "Zentrix.Expression", true, true, kIid, kEvents}};
     return l;

@@ -76,15 +76,10 @@ static int arrange(posix_spawn_file_actions_t& actions, int target, const Stream
       return fd;
     }
     case Stream::File:
-      posix_spawn_file_actions_addopen(&actions, target, stream.path,
-                                       target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, target, stream.path, target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
       return -1;
-    case Stream::Descriptor:
-      posix_spawn_file_actions_adddup2(&actions, stream.fd, target);
-      return -1;
-    case Stream::Closed:
-      posix_spawn_file_actions_addclose(&actions, target);
-      return -1;
+    case Stream::Descriptor: posix_spawn_file_actions_adddup2(&actions, stream.fd, target); return -1;
+    case Stream::Closed: posix_spawn_file_actions_addclose(&actions, target); return -1;
   }
   return -1;
 }

@@ -29,18 +29,19 @@ struct Case {
 const Case kCases[] = {
     // One line per text, in the regional number text form.
     {"regional form", {"100/15"}, "", "6,66666666666667\n", "", 0},
-    {"texts share one Expression", {"x=2+3", "x*2", "g(a b)=a-b", "g(x 1)"}, "",
-     "5\n10\n0\n4\n", "", 0},
+    {"texts share one Expression", {"x=2+3", "x*2", "g(a b)=a-b", "g(x 1)"}, "", "5\n10\n0\n4\n", "", 0},
     // A report goes to standard error; the evaluation still gives its value.
     {"report line", {"(1/0)+1"}, "", "1\n", "traiterOpBinaire: Division par zéro: 1/0\n", 0},
-    {"reports in order, right side first", {"1/0+2/0"}, "", "0\n",
-     "traiterOpBinaire: Division par zéro: 2/0\ntraiterOpBinaire: Division par zéro: 1/0\n", 0},
-    {"a report stays on one line", {"1/0\r\n"}, "", "0\n",
-     "traiterOpBinaire: Division par zéro: 1/0\\r\\n\n", 0},
+    {"reports in order, right side first",
+     {"1/0+2/0"},
+     "",
+     "0\n",
+     "traiterOpBinaire: Division par zéro: 2/0\ntraiterOpBinaire: Division par zéro: 1/0\n",
+     0},
+    {"a report stays on one line", {"1/0\r\n"}, "", "0\n", "traiterOpBinaire: Division par zéro: 1/0\\r\\n\n", 0},
     // A failed Evaluer leaves an empty line, names the failure and sets status 1; later texts
     // are still answered.
-    {"failure", {"f(x)=x*x", "F(y)=y", "f(3)"}, "", "0\n\n9\n",
-     "Evaluer: " + kDuplicateKey + "\n", 1},
+    {"failure", {"f(x)=x*x", "F(y)=y", "f(3)"}, "", "0\n\n9\n", "Evaluer: " + kDuplicateKey + "\n", 1},
     // -- ends the options, so texts may begin with "-".
     {"texts after --", {"--", "-2^2", "--5"}, "", "4\n5\n", "", 0},
     // Standard input: one text per line, a trailing CR dropped, an empty line is the empty text,
@@ -48,38 +49,60 @@ const Case kCases[] = {
     {"standard input", {}, "100/15\r\nx=3\n\nx+1", "6,66666666666667\n3\n0\n4\n", "", 0},
     {"- among the texts", {"x=4", "-", "x+1"}, "x*x\n", "4\n16\n5\n", "", 0},
     // Bytes that are not UTF-8 are evaluated and written as they came.
-    {"invalid UTF-8 passes through", {"1/0\xE9"}, "", "0\n",
-     "traiterOpBinaire: Division par zéro: 1/0\xE9\n", 0},
+    {"invalid UTF-8 passes through", {"1/0\xE9"}, "", "0\n", "traiterOpBinaire: Division par zéro: 1/0\xE9\n", 0},
     // The prompt answers after the TEXTs, shows reports under the result and skips empty lines;
     // the TEXTs' own reports go to standard error, as without the prompt.
-    {"prompt", {"-i", "x=2", "1/0"}, "x*3\n\n1/0\n",
-     "2\n0\n6\n0\n  traiterOpBinaire: Division par zéro: 1/0\n", "traiterOpBinaire: Division par zéro: 1/0\n", 0},
+    {"prompt",
+     {"-i", "x=2", "1/0"},
+     "x*3\n\n1/0\n",
+     "2\n0\n6\n0\n  traiterOpBinaire: Division par zéro: 1/0\n",
+     "traiterOpBinaire: Division par zéro: 1/0\n",
+     0},
     // Typed text is UTF-8 for the editor, and a byte that is not UTF-8 is evaluated as it came.
-    {"prompt: the bytes typed are the text", {"-i"}, "\xC3\xA9=3\n\xC3\xA9+1\n1/0\xE9\r\n",
-     "3\n4\n0\n  traiterOpBinaire: Division par zéro: 1/0\xE9\n", "", 0},
+    {"prompt: the bytes typed are the text",
+     {"-i"},
+     "\xC3\xA9=3\n\xC3\xA9+1\n1/0\xE9\r\n",
+     "3\n4\n0\n  traiterOpBinaire: Division par zéro: 1/0\xE9\n",
+     "",
+     0},
     {"--version", {"--version"}, "", "korvel " KORVEL_VERSION "\n", "", 0},
 
-    {"--json: the example line", {"--json", "(1/0)+1"}, "",
+    {"--json: the example line",
+     {"--json", "(1/0)+1"},
+     "",
      R"({"text":"(1/0)+1","result":1.0,"display":"1","stored":"0+1","reports":[{"FonctionName":"traiterOpBinaire","errDesc":"Division par zéro","strExpression":"1/0","kind":"division_by_zero"}],"error":null})"
      "\n",
-     "", 0},
-    {"--json: a failure", {"--json", "f(x)=x", "F(y)=y"}, "",
+     "",
+     0},
+    {"--json: a failure",
+     {"--json", "f(x)=x", "F(y)=y"},
+     "",
      R"({"text":"f(x)=x","result":0.0,"display":"0","stored":"f(x)=x","reports":[],"error":null})"
      "\n"
      R"({"text":"F(y)=y","result":null,"display":null,"stored":"F(y)=y","reports":[],"error":{"kind":"duplicate_key","description":")" +
-         kDuplicateKey + R"("}})" "\n",
-     "", 1},
+         kDuplicateKey +
+         R"("}})"
+         "\n",
+     "",
+     1},
     // A result that needs all 17 digits reads back to the same double.
-    {"--json: exact double", {"--json", "1/3"}, "",
+    {"--json: exact double",
+     {"--json", "1/3"},
+     "",
      R"({"text":"1/3","result":0.3333333333333333,"display":"0,333333333333333","stored":"1/3","reports":[],"error":null})"
      "\n",
-     "", 0},
-    {"--json: each invalid byte becomes U+FFFD", {"--json", "1/0\xE9\xFF"}, "",
-     R"({"text":"1/0)" + kTwoReplaced + R"(","result":0.0,"display":"0","stored":"1/0)" +
-         kTwoReplaced +
+     "",
+     0},
+    {"--json: each invalid byte becomes U+FFFD",
+     {"--json", "1/0\xE9\xFF"},
+     "",
+     R"({"text":"1/0)" + kTwoReplaced + R"(","result":0.0,"display":"0","stored":"1/0)" + kTwoReplaced +
          R"(","reports":[{"FonctionName":"traiterOpBinaire","errDesc":"Division par zéro","strExpression":"1/0)" +
-         kTwoReplaced + R"(","kind":"division_by_zero"}],"error":null})" "\n",
-     "", 0},
+         kTwoReplaced +
+         R"(","kind":"division_by_zero"}],"error":null})"
+         "\n",
+     "",
+     0},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }

@@ -43,19 +43,34 @@ const Case kCases[] = {
     // Were "1+" kept, the next line would read 1+x*5 and answer 11.
     {"Ctrl-C gives up the line being typed and keeps the variables",
      {},
-     {{"", kPrompt}, {"x=2\r", "\r\n2\r\n" + kPrompt}, {"1+", "1+"}, {"\x03", "^C\r\n" + kPrompt},
-      {"x*5\r", "\r\n10\r\n" + kPrompt}, {"\x04", ""}},
+     {{"", kPrompt},
+      {"x=2\r", "\r\n2\r\n" + kPrompt},
+      {"1+", "1+"},
+      {"\x03", "^C\r\n" + kPrompt},
+      {"x*5\r", "\r\n10\r\n" + kPrompt},
+      {"\x04", ""}},
      0},
     {"Ctrl-C with the cursor inside the line, and on an empty line",
      {},
-     {{"", kPrompt}, {"y=3\r", "\r\n3\r\n" + kPrompt}, {"y+", "y+"}, {"\x1b[D", "\b"}, {"\x03", "^C\r\n" + kPrompt},
-      {"\x03", "^C\r\n" + kPrompt}, {"y\r", "\r\n3\r\n" + kPrompt}, {"\x04", ""}},
+     {{"", kPrompt},
+      {"y=3\r", "\r\n3\r\n" + kPrompt},
+      {"y+", "y+"},
+      {"\x1b[D", "\b"},
+      {"\x03", "^C\r\n" + kPrompt},
+      {"\x03", "^C\r\n" + kPrompt},
+      {"y\r", "\r\n3\r\n" + kPrompt},
+      {"\x04", ""}},
      0},
     // The up arrow brings back the line before, which evaluates again; a given-up line is not kept.
     {"history",
      {},
-     {{"", kPrompt}, {"w=6\r", "\r\n6\r\n" + kPrompt}, {"w+", "w+"}, {"\x03", "^C\r\n" + kPrompt},
-      {"\x1b[A", "w=6"}, {"\r", "\r\n6\r\n" + kPrompt}, {"\x04", ""}},
+     {{"", kPrompt},
+      {"w=6\r", "\r\n6\r\n" + kPrompt},
+      {"w+", "w+"},
+      {"\x03", "^C\r\n" + kPrompt},
+      {"\x1b[A", "w=6"},
+      {"\r", "\r\n6\r\n" + kPrompt},
+      {"\x04", ""}},
      0},
     // The TEXTs are answered before the prompt opens, and the session goes on from them.
     {"after the TEXTs", {"-i", "z=4"}, {{"", "4\r\n" + kPrompt}, {"z*z\r", "\r\n16\r\n" + kPrompt}, {"\x04", ""}}, 0},
@@ -64,8 +79,12 @@ const Case kCases[] = {
     // byte would leave "é" and a stray byte, an unknown name, and the sum would answer 1.
     {"UTF-8 typed",
      {},
-     {{"", kPrompt}, {"\xC3\xA9=3\r", "\r\n3\r\n" + kPrompt}, {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},
-      {"\x7F", "\x1b[10G\x1b[K"}, {"+1\r", "\r\n4\r\n" + kPrompt}, {"\x04", ""}},
+     {{"", kPrompt},
+      {"\xC3\xA9=3\r", "\r\n3\r\n" + kPrompt},
+      {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},
+      {"\x7F", "\x1b[10G\x1b[K"},
+      {"+1\r", "\r\n4\r\n" + kPrompt},
+      {"\x04", ""}},
      0},
     // The stand-in's "sleep" takes 30 seconds: the command ends at once, by SIGINT, unanswered.
     {"Ctrl-C during an evaluation ends the command",
@@ -88,8 +107,9 @@ TEST_P(PromptAtATerminal, AnswersTheKeysTyped) {
     if (step.shows.empty()) continue;
     const std::string got = command.waitFor(step.shows, kPatienceMs);
     shown += got;
-    ASSERT_NE(got.find(step.shows), std::string::npos) << "after typing " << ::testing::PrintToString(step.keys)
-                                                        << ", the terminal showed:\n" << shown;
+    ASSERT_NE(got.find(step.shows), std::string::npos)
+        << "after typing " << ::testing::PrintToString(step.keys) << ", the terminal showed:\n"
+        << shown;
   }
   const int status = command.wait(kPatienceMs);
   ASSERT_NE(status, -1) << "still running; the terminal showed:\n" << shown;

@@ -3,9 +3,9 @@
 // gone removed by its path, a refused registry, and the usage errors, which write nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "automation/registry.h"
 #include "panel_ids.h"
@@ -58,7 +58,8 @@ TEST_F(RegserverCommand, AVersionedLibraryIsRecordedUnderItsSoname) {
 }
 
 TEST_F(RegserverCommand, UnregisteringWhatWasNeverRegisteredSaysSoAndWritesNothing) {
-  const std::string expected = std::string("regserver: nothing was registered under ") + PANEL_SERVER + " in the registry " + registry() + "\n";
+  const std::string expected =
+      std::string("regserver: nothing was registered under ") + PANEL_SERVER + " in the registry " + registry() + "\n";
   for (const char* state : {"missing", "empty"}) {
     SCOPED_TRACE(state);
     if (std::string_view(state) == "empty") testing::writeFile(registry(), "");
@@ -101,7 +102,8 @@ TEST_F(RegserverCommand, TheRecordsOfALibraryThatIsGoneAreRemovedByItsPath) {
                        " by its path (it could not be loaded: cannot load the library '" + copy + "'"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(std::string("regserver: left the key '") + fixture::recordKey + "', which only the library itself removes\n"),
+  EXPECT_NE(r.out.find(std::string("regserver: left the key '") + fixture::recordKey +
+                       "', which only the library itself removes\n"),
             std::string::npos)
       << r.out;
   const RegistryData data = readRegistry();
@@ -150,7 +152,8 @@ TEST_F(RegserverCommand, ListsEveryRecordForPeopleAndForScripts) {
   EXPECT_TRUE(panelSeen);
   const std::vector<json> keys = recordsOf(listed, "key");
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].at("values"), json({{"FriendlyName", "Fixturia panel"}, {"LoadBehavior", 0}, {"Odd \"name\"", "tab\there"}}));
+  EXPECT_EQ(keys[0].at("values"),
+            json({{"FriendlyName", "Fixturia panel"}, {"LoadBehavior", 0}, {"Odd \"name\"", "tab\there"}}));
   EXPECT_EQ(recordsOf(listed, "progId").size(), 1u);
 }
 
@@ -161,7 +164,8 @@ TEST_F(RegserverCommand, TheMachineWideRegistryIsRootsToWrite) {
     EXPECT_EQ(r.err, "regserver: the machine-wide registry '" + systemRegistry() + "' is written by root only\n");
     GTEST_SKIP() << "the rest writes the machine-wide registry, which needs root";
   }
-  auto r = testing::run({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", REGSERVER, "--system", PANEL_SERVER});
+  auto r = testing::run(
+      {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", REGSERVER, "--system", PANEL_SERVER});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "regserver: the machine-wide registry '" + systemRegistry() + "' is written by root only\n");
   EXPECT_FALSE(exists(folder() + "/etc"));
@@ -180,8 +184,8 @@ TEST_F(RegserverCommand, TheMachineWideRegistryIsRootsToWrite) {
   // As a package's removal does it: by path, without loading the library.
   r = testing::run({REGSERVER, "--system", "--unregister", "--by-path", PANEL_SERVER});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(std::string("regserver: removed the records of ") + PANEL_SERVER + " from the machine-wide registry " +
-                       systemRegistry() + " by its path (not loaded, as asked)\n"),
+  EXPECT_NE(r.out.find(std::string("regserver: removed the records of ") + PANEL_SERVER +
+                       " from the machine-wide registry " + systemRegistry() + " by its path (not loaded, as asked)\n"),
             std::string::npos)
       << r.out;
   EXPECT_TRUE(readRegistryFile(RegistryScope::system)->classes.empty());
@@ -192,7 +196,8 @@ TEST_F(RegserverCommand, ARefusedRegistryStopsEveryCommand) {
   ASSERT_EQ(::chmod(registry().c_str(), 0666), 0);
   const std::string refusal = "regserver: refusing the registry '" + registry() + "': the file '" + registry() +
                               "' may be written by its group or by others (mode 0666)\n";
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"}, {PANEL_SERVER}, {"--unregister", PANEL_SERVER}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--list"}, {PANEL_SERVER}, {"--unregister", PANEL_SERVER}}) {
     std::vector<std::string> argv{REGSERVER};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto r = testing::run(argv);

@@ -21,9 +21,7 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct Outcome {
   int status;
@@ -68,8 +66,7 @@ protected:
     writeFile(dir_ / ".in", input);
     const std::string command = "cd '" + dir_.string() + "' && (" + line + ") < .in > .out 2> .err";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir_ / ".out"),
-            readFile(dir_ / ".err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir_ / ".out"), readFile(dir_ / ".err")};
   }
 
   // The command as an unprivileged user runs it, or nothing, with the reason in `why`. Anyone

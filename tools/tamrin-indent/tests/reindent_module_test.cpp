@@ -49,12 +49,9 @@ TEST(ReindentModule, BlanksAfterACarriageReturnStayBeforeALineFeed) {
 
 TEST(ReindentModule, LinesThatWouldReadAsHiddenKeepTheirIndentation) {
   const std::string_view modules[] = {
-      "  VERSION 1.0 CLASS\nBEGIN\nIf a Then\nEND\nb\n",
-      " \xEF\xBB\xBFIf a Then\nb\n",
-      "\tAttribute VB_Name = \"M\"\nIf a Then\nb\n",
-      "Sub A()\n  Attribute A.VB_UserMemId = 0\nEnd Sub\n",
-      "VERSION 5.00\n\tObject = x\nIf a Then\nb\n",
-      "VERSION 5.00\n\tBegin VB.Form F\nIf a Then\nEnd\n",
+      "  VERSION 1.0 CLASS\nBEGIN\nIf a Then\nEND\nb\n", " \xEF\xBB\xBFIf a Then\nb\n",
+      "\tAttribute VB_Name = \"M\"\nIf a Then\nb\n",     "Sub A()\n  Attribute A.VB_UserMemId = 0\nEnd Sub\n",
+      "VERSION 5.00\n\tObject = x\nIf a Then\nb\n",      "VERSION 5.00\n\tBegin VB.Form F\nIf a Then\nEnd\n",
   };
   for (const std::string_view module : modules) {
     const std::string once = reindentModule(module);
@@ -69,8 +66,7 @@ TEST(ReindentModule, LinesThatWouldReadAsHiddenKeepTheirIndentation) {
 TEST(ReindentModule, HeaderLinesAreNotCodeEvenWhenTheyLookLikeIt) {
   // Inside a form's block, "Caption = ..." lines would never open anything anyway; a header
   // line that begins like a keyword must not move the code's level either.
-  const std::string form =
-      "VERSION 5.00\nBegin VB.Form F\n   Tag = 1\n   If \nEnd\nPrivate Sub A()\nx\nEnd Sub\n";
+  const std::string form = "VERSION 5.00\nBegin VB.Form F\n   Tag = 1\n   If \nEnd\nPrivate Sub A()\nx\nEnd Sub\n";
   EXPECT_EQ(reindentModule(form),
             "VERSION 5.00\nBegin VB.Form F\n   Tag = 1\n   If \nEnd\nPrivate Sub A()\n\tx\nEnd Sub\n");
 }
@@ -79,13 +75,13 @@ TEST(ReindentModule, HeaderLinesAreNotCodeEvenWhenTheyLookLikeIt) {
 // that range only; the level starts at 0 at the first of them.
 TEST(ReindentModule, LinesSelectTheCodeLinesOfARange) {
   const std::string before =
-      "Attribute VB_Name = \"M\"\n"   // 1
-      "Public Sub A()\n"              // 2
-      "Attribute A.VB_UserMemId = 0\n" // 3
-      "If x Then\n"                   // 4
-      "y\n"                           // 5
-      "End If\n"                      // 6
-      "  z\n";                        // 7
+      "Attribute VB_Name = \"M\"\n"     // 1
+      "Public Sub A()\n"                // 2
+      "Attribute A.VB_UserMemId = 0\n"  // 3
+      "If x Then\n"                     // 4
+      "y\n"                             // 5
+      "End If\n"                        // 6
+      "  z\n";                          // 7
   EXPECT_EQ(reindentModule(before, LineRange{3, 5, 1}),
             "Attribute VB_Name = \"M\"\nPublic Sub A()\nAttribute A.VB_UserMemId = 0\n"
             "If x Then\n\ty\nEnd If\n  z\n");

@@ -27,9 +27,9 @@ inline constexpr automation::Guid fonctionsClsid = guid("{E1E875FA-537A-11D3-AB1
 namespace dispid {
 inline constexpr automation::DispId expression = 0x68030000;  // _Expression: Expression, get and put
 inline constexpr automation::DispId evaluer = 0x60030003;
-inline constexpr automation::DispId evalError = 1;            // __Expression
-inline constexpr automation::DispId add = 0x60030001;         // _Fonctions
-inline constexpr automation::DispId item = 0;                 // the default member
+inline constexpr automation::DispId evalError = 1;     // __Expression
+inline constexpr automation::DispId add = 0x60030001;  // _Fonctions
+inline constexpr automation::DispId item = 0;          // the default member
 inline constexpr automation::DispId count = 0x68030000;
 inline constexpr automation::DispId remove = 0x60030002;
 inline constexpr automation::DispId newEnum = -4;

@@ -24,10 +24,10 @@ AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope s
 
 // What the removal of a library's records found and did.
 struct Unregistration {
-  std::string library;         // the path as records name it
-  bool wasRegistered = false;  // some record named the library
-  bool libraryRan = false;     // the library's own unregistration ran, removing the keys it wrote
-  std::string whyNotRun;       // why it did not, when it was asked to
+  std::string library;                // the path as records name it
+  bool wasRegistered = false;         // some record named the library
+  bool libraryRan = false;            // the library's own unregistration ran, removing the keys it wrote
+  std::string whyNotRun;              // why it did not, when it was asked to
   std::vector<std::string> keysLeft;  // keys named after one of its programmatic identifiers, left
 };
 // Removes every record of the registry of `scope` that names the library at `path`, which need

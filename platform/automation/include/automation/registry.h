@@ -25,8 +25,8 @@
 namespace automation {
 
 struct ClassRecord {
-  std::string library;                 // absolute path of the server library
-  std::string threading = "apartment"; // objects are used on the thread that made them
+  std::string library;                  // absolute path of the server library
+  std::string threading = "apartment";  // objects are used on the thread that made them
 };
 
 struct TypeLibraryKey {

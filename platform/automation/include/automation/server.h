@@ -40,7 +40,8 @@ struct ServerEntry {
 
 // A server library defines this function (extern "C", exported).
 using ServerEntryFunction = const ServerEntry* (*)() noexcept;
-#define AUTOMATION_SERVER_ENTRY extern "C" AUTOMATION_API const automation::ServerEntry* automation_server_entry() noexcept
+#define AUTOMATION_SERVER_ENTRY \
+  extern "C" AUTOMATION_API const automation::ServerEntry* automation_server_entry() noexcept
 
 // Writes, in one registry update, a class record for every class of `library` (pointing at
 // `libraryPath`), its programmatic identifier and the type library record; `extra` may add

@@ -17,23 +17,26 @@ using Code = std::int32_t;
 namespace code {
 inline constexpr Code ok = 0;
 // Failures that the layer itself detects.
-inline constexpr Code unknownName = static_cast<Code>(0x80010001);        // no member of that name
-inline constexpr Code memberNotFound = static_cast<Code>(0x80010002);     // no member with that dispatch identifier
-inline constexpr Code wrongInvokeKind = static_cast<Code>(0x80010003);    // the member exists, not as that kind
-inline constexpr Code badArgumentCount = static_cast<Code>(0x80010004);   // too few or too many arguments
-inline constexpr Code typeMismatch = static_cast<Code>(0x80010005);       // an argument of a type the member cannot take
-inline constexpr Code noInterface = static_cast<Code>(0x80010006);        // the object does not implement the interface
-inline constexpr Code wrongThread = static_cast<Code>(0x80010007);        // called from a thread other than the object's own
-inline constexpr Code unknownClass = static_cast<Code>(0x80010008);       // no registration for that identifier
-inline constexpr Code libraryNotLoaded = static_cast<Code>(0x80010009);   // the library file is missing or cannot be loaded
-inline constexpr Code notAServer = static_cast<Code>(0x8001000A);         // the library lacks the server entry point
-inline constexpr Code classNotProvided = static_cast<Code>(0x8001000B);   // the library does not provide that class
-inline constexpr Code registryError = static_cast<Code>(0x8001000C);      // the registry file is unreadable, corrupt or unwritable
-inline constexpr Code badRegistration = static_cast<Code>(0x8001000D);    // a registration record that cannot be used
-inline constexpr Code noConnection = static_cast<Code>(0x8001000E);       // no such event interface or connection cookie
-inline constexpr Code invalidOperation = static_cast<Code>(0x8001000F);   // a call that makes no sense in the object's state
-inline constexpr Code unexpected = static_cast<Code>(0x80010010);         // an unexpected exception inside a call
-inline constexpr Code outOfMemory = static_cast<Code>(0x80010011);        // memory ran out inside a call
+inline constexpr Code unknownName = static_cast<Code>(0x80010001);       // no member of that name
+inline constexpr Code memberNotFound = static_cast<Code>(0x80010002);    // no member with that dispatch identifier
+inline constexpr Code wrongInvokeKind = static_cast<Code>(0x80010003);   // the member exists, not as that kind
+inline constexpr Code badArgumentCount = static_cast<Code>(0x80010004);  // too few or too many arguments
+inline constexpr Code typeMismatch = static_cast<Code>(0x80010005);      // an argument of a type the member cannot take
+inline constexpr Code noInterface = static_cast<Code>(0x80010006);       // the object does not implement the interface
+inline constexpr Code wrongThread = static_cast<Code>(0x80010007);   // called from a thread other than the object's own
+inline constexpr Code unknownClass = static_cast<Code>(0x80010008);  // no registration for that identifier
+inline constexpr Code libraryNotLoaded =
+    static_cast<Code>(0x80010009);                                 // the library file is missing or cannot be loaded
+inline constexpr Code notAServer = static_cast<Code>(0x8001000A);  // the library lacks the server entry point
+inline constexpr Code classNotProvided = static_cast<Code>(0x8001000B);  // the library does not provide that class
+inline constexpr Code registryError =
+    static_cast<Code>(0x8001000C);  // the registry file is unreadable, corrupt or unwritable
+inline constexpr Code badRegistration = static_cast<Code>(0x8001000D);  // a registration record that cannot be used
+inline constexpr Code noConnection = static_cast<Code>(0x8001000E);     // no such event interface or connection cookie
+inline constexpr Code invalidOperation =
+    static_cast<Code>(0x8001000F);                                  // a call that makes no sense in the object's state
+inline constexpr Code unexpected = static_cast<Code>(0x80010010);   // an unexpected exception inside a call
+inline constexpr Code outOfMemory = static_cast<Code>(0x80010011);  // memory ran out inside a call
 
 // Codes that a server defines for its own failures: 0x80020000 plus a number of its choosing.
 constexpr Code application(std::uint16_t n) noexcept { return static_cast<Code>(0x80020000u | n); }

@@ -18,8 +18,8 @@ namespace automation {
 using DispId = std::int32_t;
 
 namespace dispid {
-inline constexpr DispId value = 0;       // the default member
-inline constexpr DispId newEnum = -4;    // the enumerator of a collection
+inline constexpr DispId value = 0;     // the default member
+inline constexpr DispId newEnum = -4;  // the enumerator of a collection
 }  // namespace dispid
 
 // Bit flags: a late-bound client that cannot tell a method from a property get asks for both.
@@ -60,8 +60,8 @@ struct MemberInfo {
 struct InterfaceInfo {
   std::string name;
   Guid iid;
-  bool dual = true;            // false: reachable through dispatch only
-  std::optional<Guid> base;    // the interface it derives from; the dispatch interface for most
+  bool dual = true;          // false: reachable through dispatch only
+  std::optional<Guid> base;  // the interface it derives from; the dispatch interface for most
   std::vector<MemberInfo> members;
 
   // Name lookup ignores letter case, as late-bound clients expect; nullptr when absent.

@@ -73,8 +73,8 @@ public:
   Variant(Array v) noexcept : array_(std::move(v)), type_(VarType::Array) {}
   Variant(Missing) noexcept : ref_(nullptr), type_(VarType::Missing) {}
   template <class I>
-    requires std::is_base_of_v<Unknown, I>
-  Variant(const Ref<I>& v) noexcept : object_(v.template query<Unknown>()), type_(VarType::Object) {}
+  requires std::is_base_of_v<Unknown, I> Variant(const Ref<I>& v)
+  noexcept : object_(v.template query<Unknown>()), type_(VarType::Object) {}
 
   // An argument passed by reference: the callee reads and writes `target` itself.
   static Variant byRef(Variant& target) noexcept {

@@ -40,7 +40,8 @@ public:
                                           ConnectMode connectMode,
                                           const automation::Ref<automation::Dispatch>& addInInst,
                                           automation::Variant::Array& custom) noexcept = 0;
-  virtual automation::Status OnDisconnection(DisconnectMode removeMode, automation::Variant::Array& custom) noexcept = 0;
+  virtual automation::Status OnDisconnection(DisconnectMode removeMode,
+                                             automation::Variant::Array& custom) noexcept = 0;
 
 protected:
   ~AddInConnection() = default;

@@ -26,9 +26,9 @@ class Services;
 namespace environment {
 
 // The menu bar's menus, command bar 1, in order; the 11th is where add-ins put their entries.
-inline constexpr std::string_view kMenuCaptions[] = {
-    "&Fichier", "&Edition", "&Affichage", "&Projet", "F&ormat", "&Débogage", "E&xécution",
-    "&Requête", "&Schéma", "&Outils", "&Compléments", "Fe&nêtres", "&?"};
+inline constexpr std::string_view kMenuCaptions[] = {"&Fichier",     "&Edition",   "&Affichage", "&Projet", "F&ormat",
+                                                     "&Débogage",    "E&xécution", "&Requête",   "&Schéma", "&Outils",
+                                                     "&Compléments", "Fe&nêtres",  "&?"};
 
 // A command bar control, a tool window: stable for the life of the environment, never reused.
 // The view's calls below take only identifiers that the model gave and still holds; any other
@@ -41,7 +41,7 @@ enum class ControlKind : std::uint8_t { Button, Popup };
 struct ToolWindowInfo {
   ToolWindowId id = 0;
   std::string caption;
-  std::string positionId;                      // GuidPosition, as the add-in wrote it
+  std::string positionId;  // GuidPosition, as the add-in wrote it
   automation::Ref<automation::Dispatch> document;
   bool visible = false;
 };
@@ -53,7 +53,7 @@ public:
   virtual ~Observer() = default;
   virtual void controlAdded(ControlId /*parent*/, ControlId /*control*/) {}
   virtual void controlRemoved(ControlId /*parent*/, ControlId /*control*/) {}  // with what lay under it
-  virtual void controlChanged(ControlId /*control*/) {}  // its caption or its face
+  virtual void controlChanged(ControlId /*control*/) {}                        // its caption or its face
   virtual void toolWindowCreated(const ToolWindowInfo& /*window*/) {}
   virtual void toolWindowShown(ToolWindowId /*window*/, bool /*visible*/) {}
   virtual void toolWindowCaptionChanged(ToolWindowId /*window*/) {}

@@ -17,8 +17,7 @@ bool continuesCharacter(std::string_view text, std::size_t i) {
 
 // The edit that turns `before` (at `offset` in the old text) into `after`, without their common
 // start and end; none when they are equal.
-void addDifference(std::string_view before, std::string_view after, std::size_t offset,
-                   std::vector<ByteEdit>& edits) {
+void addDifference(std::string_view before, std::string_view after, std::size_t offset, std::vector<ByteEdit>& edits) {
   const std::size_t shorter = std::min(before.size(), after.size());
   std::size_t prefix = 0;
   while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
@@ -30,8 +29,8 @@ void addDifference(std::string_view before, std::string_view after, std::size_t 
     ++suffix;
   }
   while (suffix > 0 && continuesCharacter(before, before.size() - suffix)) --suffix;
-  edits.push_back({offset + prefix, offset + before.size() - suffix,
-                   after.substr(prefix, after.size() - prefix - suffix)});
+  edits.push_back(
+      {offset + prefix, offset + before.size() - suffix, after.substr(prefix, after.size() - prefix - suffix)});
 }
 
 }  // namespace

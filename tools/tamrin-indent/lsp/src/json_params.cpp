@@ -9,8 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-const json& memberAt(const json& parent, const char* name, bool (json::*isType)() const noexcept,
-                     const char* type) {
+const json& memberAt(const json& parent, const char* name, bool (json::*isType)() const noexcept, const char* type) {
   if (parent.is_object()) {
     const auto member = parent.find(name);
     if (member != parent.end() && ((*member).*isType)()) return *member;

@@ -22,12 +22,8 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& err) {
     for (;;) {
       Frame frame = readFrame(in, kMaxMessageBytes);
       switch (frame.kind) {
-        case Frame::Kind::End:
-          err << "tamrin-indent: the input ended before exit\n";
-          return 1;
-        case Frame::Kind::Oversized:
-          session.refuseOversized(frame.length, kMaxMessageBytes);
-          break;
+        case Frame::Kind::End: err << "tamrin-indent: the input ended before exit\n"; return 1;
+        case Frame::Kind::Oversized: session.refuseOversized(frame.length, kMaxMessageBytes); break;
         case Frame::Kind::Message:
           if (const std::optional<int> status = session.handle(frame.body)) return *status;
           break;

@@ -81,7 +81,8 @@ Frame readFrame(std::istream& in, std::size_t maxBodyBytes) {
     const std::optional<std::string> line = readHeaderLine(input, lines == 0);
     if (!line) return {Frame::Kind::End, 0, {}};
     if (line->empty()) break;
-    if (lines == kMaxHeaderLines) throw FramingError("a message header has more than " + std::to_string(kMaxHeaderLines) + " lines");
+    if (lines == kMaxHeaderLines)
+      throw FramingError("a message header has more than " + std::to_string(kMaxHeaderLines) + " lines");
     const std::size_t colon = line->find(':');
     if (colon == std::string::npos) throw FramingError("a message header line has no colon: " + shown(*line));
     if (equalsIgnoringCase(trimmed(std::string_view(*line).substr(0, colon)), "Content-Length")) {
@@ -102,8 +103,7 @@ Frame readFrame(std::istream& in, std::size_t maxBodyBytes) {
   }
   Frame frame{Frame::Kind::Message, *length, std::string(*length, '\0')};
   for (std::size_t read = 0; read < *length;) {
-    const std::streamsize got =
-        input.sgetn(frame.body.data() + read, static_cast<std::streamsize>(*length - read));
+    const std::streamsize got = input.sgetn(frame.body.data() + read, static_cast<std::streamsize>(*length - read));
     if (got <= 0) throw FramingError("the input ended inside a message");
     read += static_cast<std::size_t>(got);
   }

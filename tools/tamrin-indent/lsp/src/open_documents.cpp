@@ -11,8 +11,8 @@ namespace {
 using nlohmann::json;
 
 std::string tooLarge(std::size_t bytes) {
-  return "it holds " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxDocumentBytes) +
-         " (" + std::to_string(kMaxDocumentBytes >> 20) + " MiB) that the server formats";
+  return "it holds " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxDocumentBytes) + " (" +
+         std::to_string(kMaxDocumentBytes >> 20) + " MiB) that the server formats";
 }
 
 [[noreturn]] void notOpen(const std::string& uri) {

@@ -20,12 +20,9 @@ std::size_t characterLength(char lead) {
 
 std::string_view encodingName(PositionEncoding encoding) {
   switch (encoding) {
-    case PositionEncoding::Utf8:
-      return "utf-8";
-    case PositionEncoding::Utf16:
-      return "utf-16";
-    case PositionEncoding::Utf32:
-      return "utf-32";
+    case PositionEncoding::Utf8: return "utf-8";
+    case PositionEncoding::Utf16: return "utf-16";
+    case PositionEncoding::Utf32: return "utf-32";
   }
   return "utf-16";
 }

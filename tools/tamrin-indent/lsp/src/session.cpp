@@ -162,7 +162,8 @@ void Session::notice(const std::string& method, json params) {
 json Session::initialize(const json& params) {
   encoding_ = chooseEncoding(params);
   stage_ = Stage::Running;
-  return {{"capabilities", capabilities(encoding_)}, {"serverInfo", {{"name", "tamrin-indent"}, {"version", kt::version}}}};
+  return {{"capabilities", capabilities(encoding_)},
+          {"serverInfo", {{"name", "tamrin-indent"}, {"version", kt::version}}}};
 }
 
 void Session::refuseOversized(std::size_t length, std::size_t limit) {

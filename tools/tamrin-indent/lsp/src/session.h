@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "open_documents.h"
-#include "protocol_error.h"
 #include "position_encoding.h"
+#include "protocol_error.h"
 
 namespace tamrin::lsp {
 

@@ -175,7 +175,8 @@ TEST(LanguageServerBadInput, MessageBeyondTheLimitIsSkippedWithAnError) {
   const json answer = client.next();
   EXPECT_EQ(answer["id"], nullptr);
   EXPECT_EQ(answer["error"]["code"], kInvalidRequest);
-  EXPECT_NE(answer["error"]["message"].get<std::string>().find(std::to_string(limit + 1) + " bytes"), std::string::npos);
+  EXPECT_NE(answer["error"]["message"].get<std::string>().find(std::to_string(limit + 1) + " bytes"),
+            std::string::npos);
   expectStillServing(client);
 }
 

@@ -39,14 +39,14 @@ protected:
     for (const Replacement& r : replacements) {
       const std::size_t at = r.find.empty() ? r.skip : text_.find(r.find) + r.skip;
       ASSERT_LE(at + r.length, text_.size());
-      changes.push_back({{"range",
-                          {{"start", positionAt(text_, at, GetParam())},
-                           {"end", positionAt(text_, at + r.length, GetParam())}}},
-                         {"text", r.text}});
+      changes.push_back(
+          {{"range",
+            {{"start", positionAt(text_, at, GetParam())}, {"end", positionAt(text_, at + r.length, GetParam())}}},
+           {"text", r.text}});
       text_.replace(at, r.length, r.text);
     }
-    client_.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                              {"contentChanges", changes}});
+    client_.notify("textDocument/didChange",
+                   {{"textDocument", {{"uri", kUri}, {"version", 2}}}, {"contentChanges", changes}});
   }
 
   // A change given by raw positions, applied here as the protocol reads them.
@@ -73,10 +73,12 @@ protected:
 };
 
 TEST_P(DocumentSync, IncrementalChangesBeyondAscii) {
-  open("Public Sub D\xC3\xA9" "but()  \r\n"
-       "  MsgBox \"\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9\"  \r\n"  // an emoji, two UTF-16 units
-       "  x = \"\xE4\xB8\xAD\xE6\x96\x87\"  \r\n"              // two CJK characters
-       "    End Sub  \r\n");
+  open(
+      "Public Sub D\xC3\xA9"
+      "but()  \r\n"
+      "  MsgBox \"\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9\"  \r\n"  // an emoji, two UTF-16 units
+      "  x = \"\xE4\xB8\xAD\xE6\x96\x87\"  \r\n"               // two CJK characters
+      "    End Sub  \r\n");
   ASSERT_TRUE(inStep());
   change({{"\xF0\x9F\x98\x80", 4, 0, "\xC3\xA9\xF0\x9F\x8E\x89"}});  // after the emoji
   ASSERT_TRUE(inStep());
@@ -87,7 +89,7 @@ TEST_P(DocumentSync, IncrementalChangesBeyondAscii) {
   change({{"t\xC3\xA9\"", 0, 11, "a\"  \r\n  If a Then  \r\n b = 1  \r\n  y"}});  // across a line end, lines more
   ASSERT_TRUE(inStep());
   change({{"()  ", 4, 0, "\r\n   Dim s As String  "},  // at a line's end
-          {"b = 1", 0, 0, "  "},                        // where the first left it
+          {"b = 1", 0, 0, "  "},                       // where the first left it
           {"If a", 0, 2, "ElseIf"}});
   ASSERT_TRUE(inStep());
   change({{"Dim", 0, 0, "If t Then  \r\n"}, {"y = ", 0, 0, "End If  \r\n  "}, {"", 0, 0, "  "}});
@@ -122,7 +124,8 @@ TEST_P(DocumentSync, LineEndsThatMeetBecomeOne) {
 TEST_P(DocumentSync, WholeTextsClosingAndChangesThatCannotApply) {
   open("Public Sub A()  \r\nx = 1  \r\nEnd Sub  \r\n");
   text_ = "Public Sub B()  \r\n  If a Then  \r\nEnd If  \r\nEnd Sub  \r\n";
-  client_.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}}}, {"contentChanges", {{{"text", text_}}}}});
+  client_.notify("textDocument/didChange",
+                 {{"textDocument", {{"uri", kUri}}}, {"contentChanges", {{{"text", text_}}}}});
   ASSERT_TRUE(inStep());
 
   // A change the server cannot read leaves it without the client's text, until a whole one.

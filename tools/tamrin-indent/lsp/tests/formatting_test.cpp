@@ -25,18 +25,17 @@ json edit(std::size_t line, std::size_t begin, std::size_t end, const std::strin
 }
 
 json formatting(LspClient& client, const std::string& uri) {
-  const json answer =
-      client.call("textDocument/formatting", {{"textDocument", {{"uri", uri}}},
-                                              {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
+  const json answer = client.call("textDocument/formatting", {{"textDocument", {{"uri", uri}}},
+                                                              {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
   if (!answer.contains("result")) throw std::runtime_error("formatting failed: " + answer.dump());
   return answer["result"];
 }
 
 json rangeFormatting(LspClient& client, const std::string& uri, json start, json end) {
-  const json answer = client.call("textDocument/rangeFormatting",
-                                  {{"textDocument", {{"uri", uri}}},
-                                   {"range", {{"start", std::move(start)}, {"end", std::move(end)}}},
-                                   {"options", {{"tabSize", 4}, {"insertSpaces", false}}}});
+  const json answer =
+      client.call("textDocument/rangeFormatting", {{"textDocument", {{"uri", uri}}},
+                                                   {"range", {{"start", std::move(start)}, {"end", std::move(end)}}},
+                                                   {"options", {{"tabSize", 4}, {"insertSpaces", false}}}});
   return answer.at("result");
 }
 
@@ -69,7 +68,8 @@ TEST(LanguageServerFormatting, WholeModuleGivesTheCommandsTextByEditsOfBlanksOnl
 
   // The edits applied as the editor applies them, from the last, leave nothing to do.
   json changes = json::array();
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e) changes.push_back({{"range", (*e)["range"]}, {"text", (*e)["newText"]}});
+  for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+    changes.push_back({{"range", (*e)["range"]}, {"text", (*e)["newText"]}});
   client.notify("textDocument/didChange",
                 {{"textDocument", {{"uri", "file:///Inventaire.cls"}, {"version", 2}}}, {"contentChanges", changes}});
   EXPECT_EQ(formatting(client, "file:///Inventaire.cls"), json::array());
@@ -79,10 +79,10 @@ TEST(LanguageServerFormatting, KeepsEveryLineEndAsItIs) {
   const std::string documents[] = {
       "Sub A()\nIf a Then\n  x = 1   \nEnd If\nEnd Sub\n",
       "Sub A()\r\nIf a Then\r\n  x = 1   \r\nEnd If\r\nEnd Sub\r\n",
-      "Sub A()\r\nIf a Then\nx = 1\r\n    \rEnd If\r\nEnd Sub",            // mixed, a "\r" alone
-      "Sub A()\rIf a Then\r  x = 1\rEnd If\rEnd Sub\r",                    // "\r" alone: one module line
-      "Sub A()\r\nIf a Then\r\n  x = 1\r   \nEnd If\r\nEnd Sub\r\n",       // "\r" kept from the "\n" by blanks
-      "\xEF\xBB\xBF  Sub A()\r\n  x = 1\r\n  End Sub\r\n",                  // byte order mark
+      "Sub A()\r\nIf a Then\nx = 1\r\n    \rEnd If\r\nEnd Sub",                   // mixed, a "\r" alone
+      "Sub A()\rIf a Then\r  x = 1\rEnd If\rEnd Sub\r",                           // "\r" alone: one module line
+      "Sub A()\r\nIf a Then\r\n  x = 1\r   \nEnd If\r\nEnd Sub\r\n",              // "\r" kept from the "\n" by blanks
+      "\xEF\xBB\xBF  Sub A()\r\n  x = 1\r\n  End Sub\r\n",                        // byte order mark
       "Attribute VB_Name = \"M\"\r\n   Attribute x\r\n  Sub A()\r\n\r\nEnd Sub",  // becomes hidden if moved
       "",
       "\r\n\r\n",
@@ -107,7 +107,8 @@ TEST(LanguageServerFormatting, ColumnsCountInTheAgreedEncoding) {
     LspClient client;
     client.initialize({{"general", {{"positionEncodings", {c.encoding}}}}});
     client.notify("textDocument/didOpen", documentItem("file:///a.bas", text));
-    EXPECT_EQ(formatting(client, "file:///a.bas"), json::array({edit(1, 0, 0, "\t"), edit(1, c.column, c.column + 3, "")}))
+    EXPECT_EQ(formatting(client, "file:///a.bas"),
+              json::array({edit(1, 0, 0, "\t"), edit(1, c.column, c.column + 3, "")}))
         << c.encoding;
   }
 }
@@ -120,15 +121,15 @@ protected:
   }
 
   static constexpr const char* kText =
-      "Public Sub A()\r\n"  // 0
-      "If a Then\r\n"      // 1
-      "If b Then\r\n"      // 2
-      "x = 1\r\n"          // 3
-      "End If\r\n"         // 4
+      "Public Sub A()\r\n"                      // 0
+      "If a Then\r\n"                           // 1
+      "If b Then\r\n"                           // 2
+      "x = 1\r\n"                               // 3
+      "End If\r\n"                              // 4
       "Attribute A.VB_Description = \"d\"\r\n"  // 5, hidden
-      "End If\r\n"         // 6
-      "\r\n"               // 7
-      "End Sub\r\n";       // 8
+      "End If\r\n"                              // 6
+      "\r\n"                                    // 7
+      "End Sub\r\n";                            // 8
   LspClient client_;
 };
 
@@ -146,11 +147,11 @@ TEST_F(LanguageServerLineFormatting, RangeGetsTheWholeModulesIndentation) {
 
 TEST_F(LanguageServerLineFormatting, NewLineIndentsTheLineJustFinished) {
   const auto typed = [&](std::size_t line, const char* ch) {
-    return client_.call("textDocument/onTypeFormatting",
-                        {{"textDocument", {{"uri", "file:///lines.bas"}}},
-                         {"position", at(line, 0)},
-                         {"ch", ch},
-                         {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})
+    return client_
+        .call("textDocument/onTypeFormatting", {{"textDocument", {{"uri", "file:///lines.bas"}}},
+                                                {"position", at(line, 0)},
+                                                {"ch", ch},
+                                                {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})
         .at("result");
   };
   EXPECT_EQ(typed(7, "\n"), json::array({edit(6, 0, 0, "\t")}));
@@ -194,10 +195,10 @@ TEST(LanguageServerFormatting, FormatsDocumentsUpTo64MiB) {
   // One byte more, by a change, and the document is no longer formatted, nor changed by parts,
   // until a whole text comes back.
   const json end = positionAt(text, text.size(), "utf-16");
-  client.notify("textDocument/didChange",
-                {{"textDocument", {{"uri", "file:///large.bas"}}},
-                 {"contentChanges", {{{"range", {{"start", end}, {"end", end}}}, {"text", "'"}},
-                                     {{"range", {{"start", at(0, 0)}, {"end", at(0, 0)}}}, {"text", "  "}}}}});
+  client.notify("textDocument/didChange", {{"textDocument", {{"uri", "file:///large.bas"}}},
+                                           {"contentChanges",
+                                            {{{"range", {{"start", end}, {"end", end}}}, {"text", "'"}},
+                                             {{"range", {{"start", at(0, 0)}, {"end", at(0, 0)}}}, {"text", "  "}}}}});
   const json refused = client.call("textDocument/formatting", documentId("file:///large.bas"));
   EXPECT_EQ(refused["error"]["code"], kRequestFailed);
   EXPECT_EQ(refused["error"]["message"], "textDocument/formatting: file:///large.bas cannot be formatted: it holds " +

@@ -24,13 +24,13 @@ TEST(IndentationEdits, KeepOnlyWhatDiffers) {
   } cases[] = {
       {"a\r\n", "a\r\n", {}},
       {"  x = 1   \r\n", "\tx = 1\r\n", {{0, 2, "\t"}, {7, 10, ""}}},
-      {"\t x\n", "\t\t\tx\n", {{1, 2, "\t\t"}}},          // the common tab stays
+      {"\t x\n", "\t\t\tx\n", {{1, 2, "\t\t"}}},  // the common tab stays
       {"\t\tx\n", "\t\tx  \n", {{3, 3, "  "}}},
       {"  \n\t\n", "\t\n\n", {{0, 2, "\t"}, {3, 4, ""}}},  // lines of blanks only
       {"x\r  \n", "x\r \n", {{3, 4, ""}}},                 // after a "\r" within a line
-      {"\xC3\xA9\n", "\xC3\xA8\n", {{0, 2, "\xC3\xA8"}}},   // é to è: never half a character
+      {"\xC3\xA9\n", "\xC3\xA8\n", {{0, 2, "\xC3\xA8"}}},  // é to è: never half a character
       {"\xE2\x82\xAC \n", "\xE2\x82\xAD \n", {{0, 3, "\xE2\x82\xAD"}}},
-      {"a\nb\n", "a\n", {{2, 4, ""}}},                     // lines counted apart: the rest is one edit
+      {"a\nb\n", "a\n", {{2, 4, ""}}},  // lines counted apart: the rest is one edit
   };
   for (const auto& c : cases) {
     const std::vector<ByteEdit> edits = editsBetween(c.before, c.after);

@@ -25,7 +25,9 @@ void makePipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
 }
 
-std::string frame(std::string_view body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body); }
+std::string frame(std::string_view body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
 
 }  // namespace
 
@@ -113,7 +115,8 @@ void LspClient::readOutput() {
     }
   }
   std::lock_guard lock(mutex_);
-  if (!pending.empty() && fault_.empty()) fault_ = "the server's output ended inside a message: " + pending.substr(0, 200);
+  if (!pending.empty() && fault_.empty())
+    fault_ = "the server's output ended inside a message: " + pending.substr(0, 200);
   outputEnded_ = true;
   arrived_.notify_all();
 }
@@ -178,7 +181,8 @@ json LspClient::responseTo(const json& id) {
 }
 
 json LspClient::initialize(const json& capabilities) {
-  const json answer = call("initialize", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", capabilities}});
+  const json answer =
+      call("initialize", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", capabilities}});
   if (!answer.contains("result")) throw std::runtime_error("initialize failed: " + answer.dump());
   notify("initialized");
   return answer["result"];
@@ -304,7 +308,8 @@ std::string applyEdits(std::string_view text, const json& edits, std::string_vie
   std::vector<Edit> sorted;
   for (const json& edit : edits) {
     sorted.push_back({offsetIn(text, all, edit.at("range").at("start"), encoding),
-                      offsetIn(text, all, edit.at("range").at("end"), encoding), edit.at("newText").get<std::string>()});
+                      offsetIn(text, all, edit.at("range").at("end"), encoding),
+                      edit.at("newText").get<std::string>()});
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
   std::string result;
@@ -320,7 +325,7 @@ std::string applyEdits(std::string_view text, const json& edits, std::string_vie
 }
 
 ::testing::AssertionResult onlyLeadingOrTrailingBlanks(std::string_view text, const json& edits,
-                                                        std::string_view encoding) {
+                                                       std::string_view encoding) {
   const LineTable all = lines(text);
   const auto blanks = [](std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; };
   for (const json& edit : edits) {

@@ -86,7 +86,7 @@ std::string applyEdits(std::string_view text, const json& edits, std::string_vie
 // Whether every edit stays within one line and replaces only blanks and tabs with blanks and tabs
 // at the start or the end of its line.
 ::testing::AssertionResult onlyLeadingOrTrailingBlanks(std::string_view text, const json& edits,
-                                                        std::string_view encoding);
+                                                       std::string_view encoding);
 
 json documentItem(const std::string& uri, const std::string& text);
 json documentId(const std::string& uri);

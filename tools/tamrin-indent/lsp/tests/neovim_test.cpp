@@ -55,7 +55,8 @@ TEST_F(NeovimClient, FormatsAndWritesAModuleAsTheCommandDoes) {
                                   "' XDG_CACHE_HOME='" + dir_.string() + "' TAMRIN_LSP_COMMAND='" +
                                   kServerCommand.dump() + "'";
   const int status = run("cd '" + dir_.string() + "' && " + environment +
-                         " timeout 120 nvim --headless -n -i NONE -u '" TAMRIN_LSP_NEOVIM_INIT "' "
+                         " timeout 120 nvim --headless -n -i NONE -u '" TAMRIN_LSP_NEOVIM_INIT
+                         "' "
                          "Inventaire.cls > nvim.out 2>&1 < /dev/null");
   EXPECT_EQ(status, 0) << readFile(dir_ / "nvim.out");
   const std::string written = readFile(file);
