@@ -2,7 +2,7 @@
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: deps build test run bench asan-test fuzz install package package-test clean
+.PHONY: deps build test run bench asan-test fuzz lint install package package-test clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,15 @@ fuzz: deps
 	@cmake --build --preset fuzz --target fuzzers
 	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
 
+# The formatting of every tracked C++ file, then clang-tidy over every translation unit: a
+# configure with clang++-14 gives the compile database, and the fuzz programs are in the fuzz
+# build's (make fuzz first).
+lint: deps
+	@scripts/check-format
+	@cmake -S . -B build-tidy -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@scripts/run-clang-tidy build-tidy
+	@if [ -f build-fuzz/compile_commands.json ]; then scripts/run-clang-tidy build-fuzz '^fuzz/'; fi
+
 # DESTDIR, when set, stages the installation under it (cmake --install reads it from the environment).
 install: build
 	@cmake --install build --prefix "$(PREFIX)"
@@ -46,5 +55,5 @@ package-test: deps
 
 # --one-file-system: an interrupted package test may leave a mount under build-packages/chroot.
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-tidy
 	rm -rf --one-file-system build-packages
