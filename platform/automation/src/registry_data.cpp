@@ -115,14 +115,8 @@ void RegistryData::overlay(const RegistryData& over) {
   for (const auto& [progId, clsid] : over.progIds) progIds[progId] = clsid;
   for (const auto& [key, library] : over.typeLibraries) typeLibraries[key] = library;
   for (const auto& [path, values] : over.keys) {
-    KeyValues& mine = keys[path];
-    for (const auto& entry : values) {
-      const auto same = [&](const auto& own) {
-        return !NoCaseLess{}(own.first, entry.first) && !NoCaseLess{}(entry.first, own.first);
-      };
-      if (const auto it = std::find_if(mine.begin(), mine.end(), same); it != mine.end()) it->second = entry.second;
-      else mine.push_back(entry);
-    }
+    keys[path];  // a key without values is a record too
+    for (const auto& [name, value] : values) setValue(path, name, value);
   }
 }
 

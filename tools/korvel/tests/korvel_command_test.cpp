@@ -2,14 +2,13 @@
 // exit status.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "command_modes.h"
 #include "command_runner.h"
-#include "temporary_registry.h"
 
 namespace korvel::cli::testing {
 namespace {
@@ -108,18 +107,11 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
 
 // The same answers whether the command links Korvel or drives it by dispatch.
-enum class Mode { Direct, Automation };
-
 class KorvelCommand : public ::testing::TestWithParam<std::tuple<Case, Mode>> {};
 
 TEST_P(KorvelCommand, WritesAndExitsAsExpected) {
   const auto& [c, mode] = GetParam();
-  std::vector<std::string> args = c.args;
-  if (mode == Mode::Automation) {
-    useOwnRegistry();
-    args.insert(args.begin(), {"--automation", "--register"});
-  }
-  const CommandResult result = runCommand(args, c.input);
+  const CommandResult result = runCommand(argumentsIn(mode, c.args), c.input);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
@@ -128,13 +120,7 @@ TEST_P(KorvelCommand, WritesAndExitsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Cases, KorvelCommand,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Mode::Direct, Mode::Automation)),
-                         [](const auto& info) {
-                           std::string name = std::get<1>(info.param) == Mode::Direct ? "direct_" : "automation_";
-                           for (const char c : std::string(std::get<0>(info.param).rule)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return caseAndModeName(info); });
 
 // A usage error writes nothing on standard output, explains itself and exits with status 2; a
 // text taken for an option is told how to give it.

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "command_modes.h"
 #include "command_runner.h"
-#include "temporary_registry.h"
 
 namespace korvel::cli::testing {
 namespace {
@@ -62,20 +62,13 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
 
-enum class Mode { Direct, Automation };
-
 class KorvelStreams : public ::testing::TestWithParam<std::tuple<Case, Mode>> {};
 
 // In the automation mode the registry and the library are opened before any text is read: with a
 // standard descriptor closed they would take its number, and be read or written in its place.
 TEST_P(KorvelStreams, FailingStreamsStopTheCommandWithStatusFour) {
   const auto& [c, mode] = GetParam();
-  std::vector<std::string> args = c.args;
-  if (mode == Mode::Automation) {
-    useOwnRegistry();
-    args.insert(args.begin(), {"--automation", "--register"});
-  }
-  const CommandResult result = runCommand(args, c.input, c.streams);
+  const CommandResult result = runCommand(argumentsIn(mode, c.args), c.input, c.streams);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
@@ -84,13 +77,7 @@ TEST_P(KorvelStreams, FailingStreamsStopTheCommandWithStatusFour) {
 INSTANTIATE_TEST_SUITE_P(Cases, KorvelStreams,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Mode::Direct, Mode::Automation)),
-                         [](const auto& info) {
-                           std::string name = std::get<1>(info.param) == Mode::Direct ? "direct_" : "automation_";
-                           for (const char c : std::string(std::get<0>(info.param).rule)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& info) { return caseAndModeName(info); });
 
 // Sets a disposition for SIGPIPE or SIGXFSZ that the commands started meanwhile inherit.
 class SignalDisposition {

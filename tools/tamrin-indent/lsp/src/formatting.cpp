@@ -78,20 +78,32 @@ std::string formattingEdits(const TextDocument& document, PositionEncoding encod
     throw ProtocolError(ErrorCode::RequestFailed, std::string("the re-indentation stopped: ") + error.what());
   }
   const std::vector<ByteEdit> edits = editsBetween(document.text(), reindented);
-  std::size_t room = 2;
-  for (const ByteEdit& edit : edits) room += JsonWriter::kEditRoom + JsonWriter::kTextRoom * edit.text.size();
-  JsonWriter out(room);
+  // The edits come in document order: those of the lines asked for are placed first, so that the
+  // answer's room is counted for them alone (one line on Enter, not the whole module).
+  struct PlacedEdit {
+    Position start;
+    Position end;
+    std::string_view text;
+  };
+  std::vector<PlacedEdit> placed;
   TextDocument::PositionWalker positionOf(document, encoding);
-  bool first = true;
-  out.raw("[");
+  std::size_t room = 2;
   for (const ByteEdit& edit : edits) {
     const Position start = positionOf(edit.begin);
-    if (lines && (start.line < lines->first || start.line > lines->last)) continue;
+    if (lines && start.line < lines->first) continue;
+    if (lines && start.line > lines->last) break;
+    placed.push_back({start, positionOf(edit.end), edit.text});
+    room += JsonWriter::kEditRoom + JsonWriter::kTextRoom * edit.text.size();
+  }
+  JsonWriter out(room);
+  bool first = true;
+  out.raw("[");
+  for (const PlacedEdit& edit : placed) {
     out.raw(first ? R"({"range":{"start":)" : R"(,{"range":{"start":)");
     first = false;
-    out.position(start);
+    out.position(edit.start);
     out.raw(",\"end\":");
-    out.position(positionOf(edit.end));
+    out.position(edit.end);
     out.raw("},\"newText\":");
     out.string(edit.text);
     out.raw("}");
