@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -20,6 +21,19 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether each library exists, looked up once however many records name it.
+class LibraryPresence {
+public:
+  bool operator()(const std::string& library) {
+    const auto [it, added] = known_.try_emplace(library, false);
+    if (added) it->second = fileExists(library);
+    return it->second;
+  }
+
+private:
+  std::map<std::string, bool> known_;
+};
+
 std::string versionText(const TypeLibraryKey& key) {
   return std::to_string(key.major) + '.' + std::to_string(key.minor);
 }
@@ -27,24 +41,29 @@ std::string versionText(const TypeLibraryKey& key) {
 std::string scopeName(RegistryScope scope) { return scope == RegistryScope::system ? "system" : "user"; }
 
 // One registry's rows, each a JSON object; the text form is made from the same objects.
+// Each table of the registry is walked once, so that the listing grows with the records.
 std::vector<ordered_json> rowsOf(const RegistryData& data, RegistryScope scope) {
   std::vector<ordered_json> rows;
+  std::map<Guid, ordered_json> progIdsOf;  // in the progIds' order
+  for (const auto& [progId, clsid] : data.progIds) progIdsOf[clsid].push_back(progId);
+  std::map<std::string, const TypeLibraryKey*> typeLibraryOf;  // the last, that is highest, per library
+  for (const auto& [key, library] : data.typeLibraries) typeLibraryOf[library] = &key;
+  LibraryPresence exists;
   std::set<std::string> librariesWithClasses;
   std::set<Guid> listedClasses;
   for (const auto& [clsid, record] : data.classes) {
-    ordered_json progIds = ordered_json::array();
-    for (const auto& [progId, target] : data.progIds)
-      if (target == clsid) progIds.push_back(progId);
+    const auto ids = progIdsOf.find(clsid);
+    ordered_json progIds = ids == progIdsOf.end() ? ordered_json::array() : std::move(ids->second);
     ordered_json typeLibrary = nullptr;
-    for (const auto& [key, library] : data.typeLibraries)
-      if (library == record.library) typeLibrary = {{"id", key.libid.toString()}, {"version", versionText(key)}};
+    if (const auto it = typeLibraryOf.find(record.library); it != typeLibraryOf.end())
+      typeLibrary = {{"id", it->second->libid.toString()}, {"version", versionText(*it->second)}};
     rows.push_back({{"kind", "class"},
                     {"registry", scopeName(scope)},
                     {"class", clsid.toString()},
                     {"progIds", progIds},
                     {"typeLibrary", typeLibrary},
                     {"library", record.library},
-                    {"libraryExists", fileExists(record.library)},
+                    {"libraryExists", exists(record.library)},
                     {"threading", record.threading}});
     librariesWithClasses.insert(record.library);
     listedClasses.insert(clsid);
@@ -56,7 +75,7 @@ std::vector<ordered_json> rowsOf(const RegistryData& data, RegistryScope scope) 
                     {"typeLibrary", key.libid.toString()},
                     {"version", versionText(key)},
                     {"library", library},
-                    {"libraryExists", fileExists(library)}});
+                    {"libraryExists", exists(library)}});
   }
   for (const auto& [progId, clsid] : data.progIds) {
     if (listedClasses.count(clsid)) continue;

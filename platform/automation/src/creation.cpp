@@ -1,4 +1,9 @@
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "automation/client.h"
+#include "registry_internal.h"
 
 namespace automation {
 
@@ -22,20 +27,34 @@ Status classIdOf(std::string_view progId, Guid& clsid) noexcept {
   });
 }
 
+// Both registries with their scopes, the user's first as its records win; a missing one is null.
+using Source = std::pair<const RegistryData*, RegistryScope>;
+static std::array<Source, 2> sources(const detail::Registries& both) {
+  return {Source{both.user ? &*both.user : nullptr, RegistryScope::user},
+          Source{both.system ? &*both.system : nullptr, RegistryScope::system}};
+}
+
+// The record of `clsid` and the registry it comes from, so that its library is trusted as that
+// registry is.
+static std::pair<ClassRecord, RegistryScope> classRecord(const Guid& clsid) {
+  const detail::Registries both = detail::readRegistries();
+  for (const auto& [data, scope] : sources(both))
+    if (data)
+      if (const auto it = data->classes.find(clsid); it != data->classes.end()) return {it->second, scope};
+  throw Error(code::unknownClass, "class " + clsid.toString() + " is not registered in " + registries());
+}
+
 Status createObject(const Guid& clsid, Ref<Unknown>& object) noexcept {
   return guarded([&] {
-    const RegistryData data = readRegistry();
-    const auto record = data.classes.find(clsid);
-    if (record == data.classes.end())
-      throw Error(code::unknownClass, "class " + clsid.toString() + " is not registered in " + registries());
+    const auto [record, scope] = classRecord(clsid);
     const ServerEntry* entry = nullptr;
-    check(loadServer(record->second.library, entry));
+    check(detail::loadServer(record.library, scope, entry));
     if (const ClassInfo* info = entry->typeLibrary().findClass(clsid); info && !info->creatable)
       throw Error(code::classNotProvided, "class " + info->name + " " + clsid.toString() + " is not creatable");
     Ref<ClassFactory> factory;
     if (Status s = entry->classFactory(clsid, factory); !s || !factory)
-      throw Error(code::classNotProvided, "'" + record->second.library + "' does not provide the class " +
-                                              clsid.toString() + (s.ok() ? "" : ": " + s.description()));
+      throw Error(code::classNotProvided, "'" + record.library + "' does not provide the class " + clsid.toString() +
+                                              (s.ok() ? "" : ": " + s.description()));
     check(factory->createInstance(object));
   });
 }
@@ -54,15 +73,25 @@ Status createObject(std::string_view progId, Ref<Dispatch>& object) noexcept {
 
 Status loadTypeLibrary(const Guid& libid, std::uint16_t major, const TypeLibraryInfo*& library) noexcept {
   return guarded([&] {
-    const RegistryData data = readRegistry();
+    // The highest minor version in either registry, the user's record winning for one version.
+    const detail::Registries both = detail::readRegistries();
     const std::string* path = nullptr;
-    for (const auto& [key, file] : data.typeLibraries)
-      if (key.libid == libid && key.major == major) path = &file;  // the map is ordered: the last is the highest minor
+    RegistryScope scope = RegistryScope::user;
+    std::optional<TypeLibraryKey> best;
+    for (const auto& [data, from] : sources(both)) {
+      if (!data) continue;
+      for (const auto& [key, file] : data->typeLibraries)
+        if (key.libid == libid && key.major == major && (!best || *best < key)) {
+          best = key;
+          path = &file;
+          scope = from;
+        }
+    }
     if (!path)
       throw Error(code::unknownClass, "type library " + libid.toString() + " version " + std::to_string(major) +
                                           " is not registered in " + registries());
     const ServerEntry* entry = nullptr;
-    check(loadServer(*path, entry));
+    check(detail::loadServer(*path, scope, entry));
     library = &entry->typeLibrary();
   });
 }

@@ -65,7 +65,7 @@ Status unregisterLibrary(const std::string& path, RegistryScope scope, bool runL
     detail::checkMayWrite(scope);
     if (runLibrary) {
       const ServerEntry* entry = nullptr;
-      if (const Status loaded = loadServer(library, entry); loaded) {
+      if (const Status loaded = detail::loadServer(library, scope, entry); loaded) {
         const detail::RegistrationTarget target(scope);
         check(entry->unregisterServer(library.c_str()));
         outcome.libraryRan = true;

@@ -1,7 +1,11 @@
 // The text form of the registry: sections "[class {id}]", "[progid Name]",
 // "[typelib {id} major.minor]" and "[key Path]", each followed by lines "name = value", where a
 // value is a quoted string with backslash escapes or a decimal 32-bit number; and the records'
-// edits: a key's values, and one registry laid over another.
+// edits: a key's values, and one registry laid over another. The file opens with a comment line
+// naming its format and closes with one counting its records, so that a file cut anywhere,
+// even at a line's end, is refused rather than read as a shorter registry; being comments, both
+// are skipped by readers that came before them. A file without the opening line is of that
+// earlier format and has no closing line to check.
 #include "automation/registry.h"
 
 #include <algorithm>
@@ -65,10 +69,17 @@ static std::string valueText(const RegistryValue& value) {
   return std::to_string(std::get<std::uint32_t>(value));
 }
 
+namespace {
+constexpr std::string_view formatLine = "# automation registry, format 2";
+constexpr std::string_view closingStart = "# end of the registry: ";
+constexpr std::string_view closingEnd = " records";
+}  // namespace
+
 std::string RegistryData::format() const {
-  std::string out =
-      "# Automation registry: classes, programmatic identifiers, type libraries and keys.\n"
-      "# Written by the automation layer; every change replaces the whole file.\n";
+  std::string out(formatLine);
+  out +=
+      "\n# Classes, programmatic identifiers, type libraries and keys, written by the automation layer;\n"
+      "# every change replaces the whole file.\n";
   for (const auto& [clsid, record] : classes) {
     out += "\n[class " + clsid.toString() + "]\n";
     out += "library = " + quoted(record.library) + "\n";
@@ -85,6 +96,9 @@ std::string RegistryData::format() const {
     out += "\n[key " + path + "]\n";
     for (const auto& [name, value] : values) out += nameText(name) + " = " + valueText(value) + "\n";
   }
+  const std::size_t records = classes.size() + progIds.size() + typeLibraries.size() + keys.size();
+  out += "\n";
+  out.append(closingStart).append(std::to_string(records)).append(closingEnd) += "\n";
   return out;
 }
 
@@ -128,8 +142,13 @@ public:
   Parser(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
 
   RegistryData run() {
+    const bool counted = text_.substr(0, text_.find('\n')) == formatLine;
+    if (!counted && !text_.empty() && text_.size() < formatLine.size() && formatLine.substr(0, text_.size()) == text_)
+      cutShort();  // the opening line itself is cut
+    std::string_view last;
     while (nextLine()) {
       std::string_view line = trim(line_);
+      if (!line.empty()) last = line;
       if (line.empty() || line.front() == '#') continue;
       if (line.front() == '[') {
         openSection(line);
@@ -138,11 +157,35 @@ public:
       }
     }
     closeSection();
+    if (counted) checkClosingLine(last);
     return std::move(data_);
   }
 
 private:
   enum class Kind { None, Class, ProgId, TypeLibrary, Key };
+
+  [[noreturn]] void cutShort() const {
+    throw Error(code::registryError, "registry file '" + fileName_ +
+                                         "' is cut short: it does not end with its closing line '" +
+                                         std::string(closingStart) + "N" + std::string(closingEnd) + "'");
+  }
+
+  // The closing line of a file of format 2: the last, ended by a line feed, counting the records.
+  void checkClosingLine(std::string_view last) const {
+    const std::size_t records =
+        data_.classes.size() + data_.progIds.size() + data_.typeLibraries.size() + data_.keys.size();
+    const bool closed = !text_.empty() && text_.back() == '\n' && last.substr(0, closingStart.size()) == closingStart &&
+                        last.size() > closingStart.size() + closingEnd.size() &&
+                        last.substr(last.size() - closingEnd.size()) == closingEnd;
+    if (!closed) cutShort();
+    const std::string_view count =
+        last.substr(closingStart.size(), last.size() - closingStart.size() - closingEnd.size());
+    std::size_t n = 0;
+    const auto r = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (r.ec != std::errc() || r.ptr != count.data() + count.size() || n != records)
+      throw Error(code::registryError, "registry file '" + fileName_ + "' is cut short: its closing line counts " +
+                                           std::string(count) + " records, the file holds " + std::to_string(records));
+  }
 
   [[noreturn]] void fail(const std::string& problem) const {
     throw Error(code::registryError,

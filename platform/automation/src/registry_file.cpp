@@ -1,10 +1,14 @@
 // How a registry file is read and replaced. Writers serialise on a lock file beside the
-// registry rather than on the registry itself, whose inode each update replaces; within one
+// registry rather than on the registry itself, whose inode each update replaces, and clear
+// under that lock the temporary files that writers which died left; within one
 // process a mutex does the same, since POSIX record locks are held per process, not per
 // thread. Every file is checked before it is opened and again once open, so that what is read
 // is what was checked.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -91,16 +95,23 @@ std::optional<RegistryData> readRegistryFile(RegistryScope scope) {
   return readFile(path, detail::trustedRegistryFile(path, scope), scope);
 }
 
-RegistryData readRegistry() {
-  RegistryData merged = readRegistryFile(RegistryScope::system).value_or(RegistryData{});
+detail::Registries detail::readRegistries() {
+  Registries both;
+  both.system = readRegistryFile(RegistryScope::system);
   std::string user;
   try {
     user = registryPath();
   } catch (const Error&) {
-    return merged;  // nothing says where the user's registry is: the user has none
+    return both;  // nothing says where the user's registry is: the user has none
   }
-  if (auto own = readFile(user, detail::trustedRegistryFile(user, RegistryScope::user), RegistryScope::user))
-    merged.overlay(*own);
+  both.user = readFile(user, trustedRegistryFile(user, RegistryScope::user), RegistryScope::user);
+  return both;
+}
+
+RegistryData readRegistry() {
+  detail::Registries both = detail::readRegistries();
+  RegistryData merged = std::move(both.system).value_or(RegistryData{});
+  if (both.user) merged.overlay(*both.user);
   return merged;
 }
 
@@ -116,9 +127,41 @@ static void writeAll(int fd, const std::string& text, const std::string& path) {
   }
 }
 
+// A temporary file of the registry `file` is ".NAME.XXXXXX.partial" beside it, a name that no
+// file a user keeps there (such as "NAME.backup") matches.
+constexpr std::string_view partialEnd = ".partial";
+constexpr std::size_t uniquePart = 6;  // the XXXXXX that mkostemps fills
+
+static std::string partialPrefix(const std::string& file) { return "." + file.substr(file.rfind('/') + 1) + "."; }
+
+static bool isPartialName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + uniquePart + partialEnd.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - partialEnd.size()) != partialEnd)
+    return false;
+  const std::string_view unique = name.substr(prefix.size(), uniquePart);
+  return std::all_of(unique.begin(), unique.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporary files of `file` that writers which died left beside it: under the
+// writers' lock no living writer has one. Only regular files of this user's are touched.
+static void removeStalePartials(const std::string& file) {
+  const std::string folder = detail::directoryOf(file);
+  const std::string prefix = partialPrefix(file);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;  // the rename that follows reports a folder that cannot be read
+  while (const dirent* e = ::readdir(dir)) {
+    if (!isPartialName(e->d_name, prefix)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 static void replaceFile(const std::string& file, const std::string& text, mode_t mode) {
-  std::string temporary = file + ".XXXXXX";
-  Descriptor fd(::mkstemp(temporary.data()));
+  std::string temporary = detail::directoryOf(file) + "/" + partialPrefix(file) + "XXXXXX" + std::string(partialEnd);
+  Descriptor fd(::mkostemps(temporary.data(), static_cast<int>(partialEnd.size()), O_CLOEXEC));
   if (fd.get() < 0) throw fileError("cannot create a temporary file beside", file, errno);
   try {
     writeAll(fd.get(), text, temporary);
@@ -175,6 +218,7 @@ void updateRegistry(RegistryScope scope, const std::function<void(RegistryData&)
   makeFolders(normalFolder(detail::directoryOf(where.path)), where);
   const std::string file = detail::trustedRegistryFile(where.path, scope);
   WriterLock lock(where.path, file + ".lock", scope);
+  removeStalePartials(file);
   const std::optional<RegistryData> before = readFile(where.path, file, scope);
   RegistryData data = before.value_or(RegistryData{});
   const std::string old = data.format();

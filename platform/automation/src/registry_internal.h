@@ -1,11 +1,14 @@
 // What the registry's sources share inside the layer: where each registry lives, which one a
-// registration writes, and the checks that decide whether a registry's files may be trusted.
+// registration writes, both registries as read, and the checks that decide whether a
+// registry's files, and the libraries its records name, may be trusted.
 #pragma once
 
 #include <sys/stat.h>
+#include <optional>
 #include <string>
 
 #include "automation/registry.h"
+#include "automation/server.h"
 
 namespace automation::detail {
 
@@ -45,6 +48,22 @@ void checkMayWrite(RegistryScope scope);
 // returns the file it finally names, which may not exist yet. Throws Error(registryError)
 // naming `path` and what is wrong.
 std::string trustedRegistryFile(const std::string& path, RegistryScope scope);
+// Checks the library `path` that a record of the registry of `scope` names, as
+// trustedRegistryFile checks a registry of that scope, but up to the root. Throws
+// Error(libraryNotLoaded) naming `path` and what is wrong; a missing file passes, for the
+// loader to report.
+void checkTrustedLibrary(const std::string& path, RegistryScope scope);
+// Checks the library `path` as a record of the registry of `scope` names it, then loads it.
+Status loadServer(const std::string& path, RegistryScope scope, const ServerEntry*& entry) noexcept;
+
+// Both registries as they are now, each missing when its file is (the user's also when nothing
+// says where it is). Throws Error.
+struct Registries {
+  std::optional<RegistryData> system;
+  std::optional<RegistryData> user;
+};
+Registries readRegistries();
+
 // Checks an opened file of the registry `path` as trustedRegistryFile checks the file itself;
 // `role` names it in the error ("file", "lock file").
 void checkOpenedFile(int fd, const std::string& path, const std::string& file, const char* role, RegistryScope scope);

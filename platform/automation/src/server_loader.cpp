@@ -1,6 +1,8 @@
 // The process's table of loaded server libraries. It lives here, in the shared layer, so that
 // a client and every server it loads see one table, one registry and one set of predeclared
-// instances.
+// instances. A library is checked before every load, and before every use of a loaded one, as
+// the registry that names it is checked: once every folder on the way is writable only by the
+// user or root, nobody else can swap the file between the check and the load by its path.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <filesystem>
@@ -35,10 +37,11 @@ static std::string dlerrorText() {
   return e ? e : "unknown loader error";
 }
 
-Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept {
+Status detail::loadServer(const std::string& path, RegistryScope scope, const ServerEntry*& entry) noexcept {
   return guarded([&] {
     if (path.empty() || path.front() != '/')
       throw Error(code::badRegistration, "refusing to load '" + path + "': a registered library path must be absolute");
+    checkTrustedLibrary(path, scope);
     LibraryTable& t = table();
     std::lock_guard lock(t.mutex);
     if (const auto it = t.libraries.find(path); it != t.libraries.end()) {
@@ -61,6 +64,10 @@ Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept {
     t.libraries.emplace(path, LoadedLibrary{handle, found});
     entry = found;
   });
+}
+
+Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept {
+  return detail::loadServer(path, RegistryScope::user, entry);
 }
 
 std::size_t freeUnusedLibraries() noexcept {
@@ -103,7 +110,7 @@ Status registerLibrary(const std::string& path, RegistryScope scope) noexcept {
     detail::checkMayWrite(scope);
     const std::string library = existingLibrary(path);
     const ServerEntry* entry = nullptr;
-    check(loadServer(library, entry));
+    check(detail::loadServer(library, scope, entry));
     const detail::RegistrationTarget target(scope);
     check(entry->registerServer(library.c_str()));
   });
@@ -114,7 +121,7 @@ Status unregisterLibrary(const std::string& path, RegistryScope scope) noexcept 
     detail::checkMayWrite(scope);
     const std::string library = existingLibrary(path);
     const ServerEntry* entry = nullptr;
-    check(loadServer(library, entry));
+    check(detail::loadServer(library, scope, entry));
     const detail::RegistrationTarget target(scope);
     check(entry->unregisterServer(library.c_str()));
   });

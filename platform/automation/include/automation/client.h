@@ -36,7 +36,11 @@ struct Unregistration {
 AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope scope, bool runLibrary,
                                         Unregistration& outcome) noexcept;
 
-// The entry table of the server library at the absolute `path`, loading it on first use.
+// The entry table of the server library at the absolute `path`, loading it on first use. The
+// library, each link on the way to it and every folder above it must belong to the user or
+// root and be writable by nobody else (root's sticky folders excepted), or it is refused
+// (libraryNotLoaded, naming the file and the fault) and never loaded; a record of the
+// machine-wide registry is loaded only when all of them are root's.
 AUTOMATION_API Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept;
 
 AUTOMATION_API Status classIdOf(std::string_view progId, Guid& clsid) noexcept;
