@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "automation/client.h"
 #include "automation/registry.h"
@@ -117,6 +121,107 @@ TEST_F(Registry, ACorruptFileIsReportedWithItsLineAndNeverOverwritten) {
     EXPECT_EQ(s.code(), code::registryError);
     EXPECT_EQ(testing::readFile(registry()), c.text);
   }
+}
+
+// The file opens with its format and closes with its count of records, so that no cut, not even
+// one at a line's end that leaves whole records, reads as a shorter registry.
+TEST_F(Registry, AFileCutAnywhereIsRefusedNamingIt) {
+  registerPanelServer();
+  updateRegistry([](RegistryData& d) { d.setValue("Settings", "name", std::string("value")); });
+  const std::string text = testing::readFile(registry());
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "# automation registry, format 2\n");
+  const std::string closing =
+      "\n# end of the registry: 9 records\n";  // 3 classes, 3 identifiers, 1 type library, 2 keys
+  ASSERT_GE(text.size(), closing.size());
+  EXPECT_EQ(text.substr(text.size() - closing.size()), closing);
+  EXPECT_EQ(RegistryData::parse(text, "whole").format(), text);
+  for (std::size_t n = 1; n < text.size(); ++n) {
+    EXPECT_THROW(RegistryData::parse(text.substr(0, n), "cut"), Error) << "cut after " << n << " bytes";
+  }
+
+  const std::string cut = text.substr(0, text.find("[key Settings]"));
+  const std::string recount = text.substr(0, text.size() - closing.size()) + "\n# end of the registry: 6 records\n";
+  const std::string cutShort = "registry file '" + registry() + "' is cut short: ";
+  for (const auto& [file, problem] :
+       {std::pair{cut, cutShort + "it does not end with its closing line '# end of the registry: N records'"},
+        {recount, cutShort + "its closing line counts 6 records, the file holds 9"}}) {
+    testing::writeFile(registry(), file);
+    try {
+      readRegistry();
+      ADD_FAILURE() << "accepted: " << file;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), code::registryError);
+      EXPECT_EQ(e.what(), problem);
+    }
+    const Status s = registerLibrary(PANEL_SERVER);
+    EXPECT_EQ(s.description(), problem);
+    EXPECT_EQ(testing::readFile(registry()), file);
+  }
+}
+
+// A file without the opening line, as the first version wrote it, has nothing to count and reads
+// as before; the next update writes it in the counted format.
+TEST_F(Registry, AFileOfTheEarlierFormatStillReads) {
+  const std::string earlier =
+      "# Automation registry: classes, programmatic identifiers, type libraries and keys.\n"
+      "# Written by the automation layer; every change replaces the whole file.\n"
+      "\n[progid Fixturia.Panel]\nclass = \"" +
+      fixture::panelClsid.toString() + "\"\n\n[key Settings]\nname = \"value\"\n";
+  testing::writeFile(registry(), earlier);
+  EXPECT_EQ(readRegistry().progIds.at("Fixturia.Panel"), fixture::panelClsid);
+  EXPECT_EQ(*readRegistry().value("Settings", "name"), RegistryValue(std::string("value")));
+  registerPanelServer();
+  const std::string text = testing::readFile(registry());
+  EXPECT_EQ(text.substr(0, text.find('\n')), "# automation registry, format 2");
+  EXPECT_EQ(*readRegistry().value("Settings", "name"), RegistryValue(std::string("value")));
+}
+
+// A writer killed while it writes leaves its temporary file, of a name of its own; the next
+// writer removes it under the lock, and nothing else: not a file of the user's that merely looks
+// alike, nor one that is no regular file or not the user's.
+TEST_F(Registry, TheTemporaryFileOfAWriterThatDiedIsRemovedByTheNext) {
+  registerPanelServer();
+  const std::string before = testing::readFile(registry());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0}, small{64, 64};  // the file size limit stops the writer mid-file
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    updateRegistry([](RegistryData& d) { d.setValue("Settings", "name", std::string("value")); });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(testing::readFile(registry()), before);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].size(), std::string(".registry.XXXXXX.partial").size()) << left[0];
+  EXPECT_EQ(left[0].substr(0, 10), ".registry.");
+  EXPECT_EQ(left[0].substr(16), ".partial");
+  EXPECT_EQ(left[1], "registry");
+  EXPECT_EQ(left[2], "registry.lock");
+
+  std::vector<std::string> kept = {"registry.backup", ".registry.backup", ".registry.Ab12.partial",
+                                   ".other.Ab12Cd.partial", ".registry.Ab12Cd.partial.old"};
+  for (const std::string& name : kept) testing::writeFile(folder() + "/" + name, "kept");
+  ASSERT_EQ(::mkdir((folder() + "/.registry.folder.partial").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("registry.backup", (folder() + "/.registry.linked.partial").c_str()), 0);
+  kept.insert(kept.end(), {".registry.folder.partial", ".registry.linked.partial"});
+  if (::geteuid() == 0) {
+    testing::writeFile(folder() + "/.registry.theirs.partial", "kept");
+    ASSERT_EQ(::chown((folder() + "/.registry.theirs.partial").c_str(), testing::nobody, testing::nobody), 0);
+    kept.push_back(".registry.theirs.partial");
+  }
+  updateRegistry([](RegistryData& d) { d.setValue("Settings", "name", std::string("value")); });
+  kept.insert(kept.end(), {"registry", "registry.lock"});
+  std::sort(kept.begin(), kept.end());
+  left.clear();
+  for (const auto& e : std::filesystem::directory_iterator(folder())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, kept);
 }
 
 TEST_F(Registry, TwoProcessesRegisteringAtOnceLoseNothing) {

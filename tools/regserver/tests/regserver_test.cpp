@@ -1,6 +1,7 @@
 // The regserver command run as a program: a fixture server registered, listed and unregistered
 // in temporary registries (the user's and a machine-wide one), records of a library that is
-// gone removed by its path, a refused registry, and the usage errors, which write nothing.
+// gone removed by its path, a refused registry and library, and the usage errors, which write
+// nothing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -205,6 +206,36 @@ TEST_F(RegserverCommand, ARefusedRegistryStopsEveryCommand) {
     EXPECT_EQ(r.err, refusal);
   }
   EXPECT_EQ(testing::readFile(registry()), "");
+}
+
+// A library that another user could replace is neither registered nor, once registered, run to
+// unregister it: its records are removed by its path.
+TEST_F(RegserverCommand, AnUntrustedLibraryIsRefusedNamingTheFault) {
+  const std::string open = folder() + "/open", library = open + "/panel.so";
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  std::filesystem::copy_file(PANEL_SERVER, library);
+  ASSERT_EQ(::chmod(library.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  const std::string refusal = "refusing the library '" + library + "': the folder '" + open +
+                              "' above it may be written by its group or by others (mode 0777) and is not root's "
+                              "folder with the sticky bit";
+  auto r = testing::run({REGSERVER, library});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "regserver: " + refusal + "\n");
+  EXPECT_FALSE(exists(registry()));
+
+  ASSERT_EQ(::chmod(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(library.c_str(), 0644), 0);
+  r = testing::run({REGSERVER, library});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  r = testing::run({REGSERVER, "--unregister", library});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "regserver: removed the records of " + library + " from the registry " + registry() +
+                       " by its path (it could not be loaded: " + refusal +
+                       ")\nregserver: left the key 'HKEY_CURRENT_USER\\Software\\Fixturia\\Addins\\Fixturia.Panel', "
+                       "which only the library itself removes\n");
+  EXPECT_TRUE(readRegistry().classes.empty());
 }
 
 TEST_F(RegserverCommand, FailuresAndUsageErrors) {

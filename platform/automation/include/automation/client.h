@@ -18,7 +18,8 @@ namespace automation {
 AUTOMATION_API std::string libraryRecordPath(const std::string& path);
 
 // Loads the library at `path` (as libraryRecordPath names it) and calls its registration or
-// unregistration entry point, which writes the registry of `scope`.
+// unregistration entry point, which writes the registry of `scope`. The library must be
+// trusted as loadServer says, for the machine-wide registry as root's alone.
 AUTOMATION_API Status registerLibrary(const std::string& path, RegistryScope scope = RegistryScope::user) noexcept;
 AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope scope = RegistryScope::user) noexcept;
 
@@ -39,8 +40,9 @@ AUTOMATION_API Status unregisterLibrary(const std::string& path, RegistryScope s
 // The entry table of the server library at the absolute `path`, loading it on first use. The
 // library, each link on the way to it and every folder above it must belong to the user or
 // root and be writable by nobody else (root's sticky folders excepted), or it is refused
-// (libraryNotLoaded, naming the file and the fault) and never loaded; a record of the
-// machine-wide registry is loaded only when all of them are root's.
+// (libraryNotLoaded, naming the file and the fault) and never loaded. Creating an object or
+// loading a type library checks the library so too, and one that a record of the machine-wide
+// registry names as root's alone.
 AUTOMATION_API Status loadServer(const std::string& path, const ServerEntry*& entry) noexcept;
 
 AUTOMATION_API Status classIdOf(std::string_view progId, Guid& clsid) noexcept;
