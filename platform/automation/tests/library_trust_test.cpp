@@ -109,7 +109,7 @@ TEST_F(LibraryTrust, AnUntrustedLibraryIsRefusedAndNeverRuns) {
        openFolder},
       {"another user's library",
        [](const std::string& f) {
-         const std::string path = markingCopy(f + "/lib.so");
+         std::string path = markingCopy(f + "/lib.so");
          EXPECT_EQ(::chown(path.c_str(), testing::nobody, testing::nobody), 0);
          return path;
        },
@@ -122,7 +122,7 @@ TEST_F(LibraryTrust, AnUntrustedLibraryIsRefusedAndNeverRuns) {
        std::string("the folder 'FOLDER/theirs' above it") + notYours, true},
       {"a machine-wide record of a library that is not root's",
        [](const std::string& f) {
-         const std::string path = markingCopy(f + "/lib.so");
+         std::string path = markingCopy(f + "/lib.so");
          EXPECT_EQ(::chown(path.c_str(), testing::nobody, testing::nobody), 0);
          return path;
        },

@@ -213,7 +213,7 @@ TEST_F(Registry, TheTemporaryFileOfAWriterThatDiedIsRemovedByTheNext) {
   if (::geteuid() == 0) {
     testing::writeFile(folder() + "/.registry.theirs.partial", "kept");
     ASSERT_EQ(::chown((folder() + "/.registry.theirs.partial").c_str(), testing::nobody, testing::nobody), 0);
-    kept.push_back(".registry.theirs.partial");
+    kept.emplace_back(".registry.theirs.partial");
   }
   updateRegistry([](RegistryData& d) { d.setValue("Settings", "name", std::string("value")); });
   kept.insert(kept.end(), {"registry", "registry.lock"});
