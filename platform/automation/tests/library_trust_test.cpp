@@ -32,12 +32,13 @@ protected:
   // Whether the marking library has run since the last call.
   bool ran() { return ::unlink(mark_.c_str()) == 0; }
 
-  // The registry file of `scope` holding one class record that names `library`.
+  // The registry file of `scope` holding a class record and a type library record that name `library`.
   void recordClassOf(const std::string& library, RegistryScope scope) {
     const std::string path = scope == RegistryScope::system ? systemRegistry() : registry();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     testing::writeFile(path, "[class " + fixture::panelClsid.toString() + "]\nlibrary = \"" + library +
-                                 "\"\nthreading = \"apartment\"\n");
+                                 "\"\nthreading = \"apartment\"\n\n[typelib " + fixture::libid.toString() +
+                                 " 2.1]\nlibrary = \"" + library + "\"\n");
     ::chmod(path.c_str(), 0644);
   }
 
@@ -141,6 +142,10 @@ TEST_F(LibraryTrust, AnUntrustedLibraryIsRefusedAndNeverRuns) {
     recordClassOf(library, c.scope);
     Ref<Unknown> object;
     Status s = createObject(fixture::panelClsid, object);
+    EXPECT_EQ(s.code(), code::libraryNotLoaded);
+    EXPECT_EQ(s.description(), expected);
+    const TypeLibraryInfo* typeLibrary = nullptr;
+    s = loadTypeLibrary(fixture::libid, 2, typeLibrary);
     EXPECT_EQ(s.code(), code::libraryNotLoaded);
     EXPECT_EQ(s.description(), expected);
 
