@@ -1,0 +1,36 @@
+#include "module_file_lock.h"
+
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "environment/module_file_error.h"
+
+namespace environment::detail {
+
+void lockWithin(int fd, LockKind kind, std::chrono::milliseconds wait, const std::string& name) {
+  using Clock = std::chrono::steady_clock;
+  // Polled rather than blocked on, so that the wait has an end and a reply that can be given.
+  constexpr std::chrono::milliseconds kFirstPause{1};
+  constexpr std::chrono::milliseconds kLongestPause{25};
+  const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds pause = kFirstPause;
+  for (;;) {
+    if (::flock(fd, operation) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) throw ModuleFileError(name, std::string("cannot lock: ") + std::strerror(errno));
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      throw ModuleFileError(name,
+                            "is locked by another program; gave up after " + std::to_string(wait.count()) + " ms");
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+}  // namespace environment::detail

@@ -1,0 +1,17 @@
+// The lock that module files are read and rewritten under: flock on the file itself, which every
+// hard link and every descriptor of the file shares, so that no rewrite in place is read halfway
+// and no two rewrites interleave.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace environment::detail {
+
+enum class LockKind { Shared, Exclusive };
+
+// Takes the lock on `fd`, trying again until `wait` has passed; then throws ModuleFileError
+// naming `name` (the file is held by another program).
+void lockWithin(int fd, LockKind kind, std::chrono::milliseconds wait, const std::string& name);
+
+}  // namespace environment::detail
