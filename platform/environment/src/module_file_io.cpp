@@ -6,7 +6,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -318,9 +317,8 @@ void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wa
       fail(name_, "is a directory");
     }
     if (S_ISREG(status.st_mode)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      detail::lockWithin(fd_, access_ == Access::Read ? detail::LockKind::Shared : detail::LockKind::Exclusive,
-                         std::max(left, std::chrono::milliseconds::zero()), name_);
+      detail::lockBy(fd_, access_ == Access::Read ? detail::LockKind::Shared : detail::LockKind::Exclusive, deadline,
+                     wait, name_);
       // A rewrite that held the lock may have renamed a new file over this one.
       struct stat now {};
       if (::stat(target_.c_str(), &now) != 0 || now.st_dev != status.st_dev || now.st_ino != status.st_ino) {

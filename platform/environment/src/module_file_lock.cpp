@@ -11,13 +11,13 @@
 
 namespace environment::detail {
 
-void lockWithin(int fd, LockKind kind, std::chrono::milliseconds wait, const std::string& name) {
+void lockBy(int fd, LockKind kind, std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds wait,
+            const std::string& name) {
   using Clock = std::chrono::steady_clock;
   // Polled rather than blocked on, so that the wait has an end and a reply that can be given.
   constexpr std::chrono::milliseconds kFirstPause{1};
   constexpr std::chrono::milliseconds kLongestPause{25};
   const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  const Clock::time_point deadline = Clock::now() + wait;
   std::chrono::milliseconds pause = kFirstPause;
   for (;;) {
     if (::flock(fd, operation) == 0) return;

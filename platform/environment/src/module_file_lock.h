@@ -10,8 +10,9 @@ namespace environment::detail {
 
 enum class LockKind { Shared, Exclusive };
 
-// Takes the lock on `fd`, trying again until `wait` has passed; then throws ModuleFileError
-// naming `name` (the file is held by another program).
-void lockWithin(int fd, LockKind kind, std::chrono::milliseconds wait, const std::string& name);
+// Takes the lock on `fd`, trying again until `deadline`; then throws ModuleFileError naming `name`
+// and the whole `wait` that ends there (the file is held by another program).
+void lockBy(int fd, LockKind kind, std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds wait,
+            const std::string& name);
 
 }  // namespace environment::detail
