@@ -252,11 +252,11 @@ void rewriteInPlace(const std::string& target, const struct stat& locked, std::s
   fail(name, std::string("cannot write: ") + std::strerror(error) + "; its old bytes are kept in " + copy.path());
 }
 
-void createFile(const std::string& path, std::string_view bytes, std::optional<mode_t> permissions) {
+FileIdentity createFile(const std::string& path, std::string_view bytes, std::optional<mode_t> permissions) {
   FileBeside file(path, permissions ? 0600 : 0666, path);
   if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0) failWithErrno(path, "cannot set its permissions");
   if (!writeWhole(file.fd(), bytes)) failWithErrno(path, "cannot write");
-  file.renameOver(path, path);
+  return identityOf(file.renameOver(path, path), bytes);
 }
 
 }  // namespace
@@ -381,24 +381,26 @@ void writeModuleBytes(const std::string& path, std::string_view bytes) {
   file.replace(bytes);
 }
 
-void createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions) {
-  createFile(path, bytes, permissions);
+FileIdentity createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions) {
+  return createFile(path, bytes, permissions);
 }
 
-void saveModuleFile(const std::string& path, const ModuleFile& module) {
+std::string moduleFileBytes(const std::string& path, const ModuleFile& module) {
   const std::vector<std::string>& lines = module.codeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {
       fail(path, "code line " + std::to_string(i + 1) + " holds U+0000, which a module file cannot hold");
     }
   }
-  std::string bytes;
   try {
-    bytes = module.write();
+    return module.write();
   } catch (const ModuleFileError& error) {
     fail(path, error.problem());
   }
-  writeModuleBytes(path, bytes);
+}
+
+void saveModuleFile(const std::string& path, const ModuleFile& module) {
+  writeModuleBytes(path, moduleFileBytes(path, module));
 }
 
 }  // namespace environment

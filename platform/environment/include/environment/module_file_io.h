@@ -37,6 +37,8 @@ LoadedModule loadModuleFile(const std::string& path);
 // does). A code line that the encoding cannot hold, or that holds U+0000, stops the save before
 // anything is written.
 void saveModuleFile(const std::string& path, const ModuleFile& module);
+// The bytes that saveModuleFile would write, with its refusals named after `path`.
+std::string moduleFileBytes(const std::string& path, const ModuleFile& module);
 
 // Which files a read takes: any readable one (a pipe, a character device, /dev/stdin), or only a
 // regular file, as one that is to be rewritten must be (nothing else is opened then).
@@ -130,6 +132,6 @@ private:
 // A module's bytes in a new file at `path` whose permissions are exactly `permissions` (the
 // umask aside), as a deleted file is given back the mode it had; should a file have come to the
 // path meanwhile, it is replaced.
-void createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions);
+FileIdentity createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions);
 
 }  // namespace environment
