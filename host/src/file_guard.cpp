@@ -46,8 +46,8 @@ private:
 }  // namespace
 
 ConflictAsker::Modified MessageBoxAsker::askModified(QWidget* parent, const QString& fileName) {
-  QMessageBox box(QMessageBox::Warning, texts::fileChangedTitle(), texts::fileModified(fileName),
-                  QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Warning, texts::fileChangedTitle(), texts::fileModified(fileName), QMessageBox::NoButton,
+                  parent);
   box.setAccessibleName(texts::fileChangedTitle());
   QPushButton* reload = box.addButton(texts::reloadButton(), QMessageBox::DestructiveRole);
   QPushButton* overwrite = box.addButton(texts::overwriteButton(), QMessageBox::AcceptRole);
