@@ -7,10 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "application.h"
 #include "code_editor.h"
@@ -176,8 +173,7 @@ void EditorCodeWindow::save() {
   follow();
   const std::string file = pathOnDisk(path_);
   const std::string bytes = environment::moduleFileBytes(file, module_);
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0 && errno == ENOENT) {
+  if (!environment::lookAtModuleFile(file)) {
     disk_ = environment::createModuleFile(file, bytes, disk_.permissions);
   } else {
     environment::LockedModuleFile locked(file, environment::LockedModuleFile::Access::Rewrite,

@@ -6,11 +6,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "application.h"
@@ -20,16 +18,6 @@
 
 namespace atelier {
 namespace {
-
-// A file's status, any symbolic link followed, as FileIdentity tells it apart.
-bool looksAsKnown(const struct stat& status, const environment::FileIdentity& known) {
-  constexpr std::int64_t kPerSecond = 1'000'000'000;
-  return static_cast<std::uint64_t>(status.st_dev) == known.device &&
-         static_cast<std::uint64_t>(status.st_ino) == known.inode &&
-         static_cast<std::int64_t>(status.st_size) == known.size &&
-         static_cast<std::int64_t>(status.st_mtim.tv_sec) * kPerSecond + status.st_mtim.tv_nsec == known.modifiedNs &&
-         static_cast<std::int64_t>(status.st_ctim.tv_sec) * kPerSecond + status.st_ctim.tv_nsec == known.changedNs;
-}
 
 // Marks a question open for as long as it lasts.
 class Asking {
@@ -141,12 +129,9 @@ bool FileGuard::eventFilter(QObject* watched, QEvent* event) {
 FileGuard::Look FileGuard::lookAt(EditorCodeWindow& window) {
   const environment::FileIdentity& known = window.diskIdentity();
   const std::string path = QFile::encodeName(window.path()).toStdString();
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    // Any other failure is the save's to report.
-    return {errno == ENOENT ? OnDisk::Deleted : OnDisk::Unchanged, {}};
-  }
-  if (looksAsKnown(status, known)) return {OnDisk::Unchanged, known};
+  const std::optional<environment::FileIdentity> now = environment::lookAtModuleFile(path);
+  if (!now) return {OnDisk::Deleted, {}};
+  if (now->looksUnchanged(known)) return {OnDisk::Unchanged, known};
   const environment::LockedModuleFile file(path, environment::LockedModuleFile::Access::Read,
                                            environment::ReadableFiles::RegularOnly, kFileLockWait);
   if (file.identity().sameContent(known)) {

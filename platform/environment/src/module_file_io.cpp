@@ -272,6 +272,17 @@ std::uint64_t hashOfBytes(std::string_view bytes) {
   return hash;
 }
 
+std::optional<FileIdentity> lookAtModuleFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    FileIdentity identity = identityOf(status, {});
+    identity.hash = 0;
+    return identity;
+  }
+  if (errno == ENOENT) return std::nullopt;
+  failWithErrno(path, "cannot read");
+}
+
 LockedModuleFile::LockedModuleFile(const std::string& path, Access access, ReadableFiles accepted,
                                    std::chrono::milliseconds wait)
     : name_(path), access_(access) {

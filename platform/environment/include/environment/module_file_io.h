@@ -86,6 +86,10 @@ struct FileIdentity {
 // A 64-bit FNV-1a hash.
 std::uint64_t hashOfBytes(std::string_view bytes);
 
+// The file at `path` (a symbolic link followed) as its status tells it, its hash 0: nothing
+// when there is no file there. Throws ModuleFileError naming `path` for any other failure.
+std::optional<FileIdentity> lookAtModuleFile(const std::string& path);
+
 // How long a read or a rewrite waits for another program's lock before it gives up.
 inline constexpr std::chrono::milliseconds kDefaultLockWait{10'000};
 
