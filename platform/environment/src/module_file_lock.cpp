@@ -22,6 +22,9 @@ void lockBy(int fd, LockKind kind, std::chrono::steady_clock::time_point deadlin
   for (;;) {
     if (::flock(fd, operation) == 0) return;
     if (errno == EINTR) continue;
+    // A file system that keeps no locks (some network ones) leaves every program unlocked alike:
+    // the file is read and written as before locks were taken, rather than refused.
+    if (errno == ENOLCK || errno == EOPNOTSUPP) return;
     if (errno != EWOULDBLOCK) throw ModuleFileError(name, std::string("cannot lock: ") + std::strerror(errno));
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {

@@ -11,7 +11,8 @@ namespace environment::detail {
 enum class LockKind { Shared, Exclusive };
 
 // Takes the lock on `fd`, trying again until `deadline`; then throws ModuleFileError naming `name`
-// and the whole `wait` that ends there (the file is held by another program).
+// and the whole `wait` that ends there (the file is held by another program). On a file system
+// that keeps no locks, goes on without one.
 void lockBy(int fd, LockKind kind, std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds wait,
             const std::string& name);
 
