@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -35,6 +36,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("atelier"));
   setApplicationDisplayName(QStringLiteral("atelier"));
   setApplicationVersion(QStringLiteral(ATELIER_VERSION));
+  // A file size limit then fails the write that passes it, which the save reports and undoes,
+  // instead of ending the program with every tab's changes.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Application::~Application() = default;

@@ -110,27 +110,53 @@ private:
 };
 
 EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
-  environment::LoadedModule loaded = environment::loadModuleFile(pathOnDisk(path));
-  module_ = std::move(loaded.module);
-  if (const char16_t c = firstUnshowable(module_.codeLines())) {
-    readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)
-                          .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, u'0'));
-  } else if (loaded.readOnly) {
-    readOnlyReason_ = QString::fromUtf8(kReadOnlyFile);
-  }
+  const environment::LockedModuleFile file(pathOnDisk(path), environment::LockedModuleFile::Access::Read,
+                                           environment::ReadableFiles::RegularOnly, kFileLockWait);
+  module_ = environment::ModuleFile::read(file.bytes());
+  disk_ = file.identity();
 
   editor_ = new CodeEditor;
   editor_->setObjectName(QStringLiteral("codeEditor"));
   editor_->setAccessibleName(fileName());
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(module_.codeLines().size()));
-  for (const std::string& line : module_.codeLines()) lines.append(shown(line));
-  editor_->setPlainText(lines.join(QLatin1Char('\n')));
-  editor_->setReadOnly(readOnly());
+  showModule(file.readOnly(), false);
   editor_->document()->setModified(false);
   changes_ = QObject::connect(editor_->document(), &QTextDocument::contentsChange, editor_, [this] {
     if (!editing_) userChanged_ = true;
   });
+}
+
+void EditorCodeWindow::showModule(bool fileReadOnly, bool asUndoStep) {
+  readOnlyReason_.clear();
+  if (const char16_t c = firstUnshowable(module_.codeLines())) {
+    readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)
+                          .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, u'0'));
+  } else if (fileReadOnly) {
+    readOnlyReason_ = QString::fromUtf8(kReadOnlyFile);
+  }
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(module_.codeLines().size()));
+  for (const std::string& line : module_.codeLines()) lines.append(shown(line));
+  const QString text = lines.join(QLatin1Char('\n'));
+  if (!asUndoStep) {
+    editor_->setPlainText(text);
+  } else {
+    // One step of undo, the caret kept on its line and column where they still are.
+    const QTextCursor caret = editor_->textCursor();
+    const int line = caret.blockNumber();
+    const int column = caret.positionInBlock();
+    editing_ = true;
+    QTextCursor cursor(editor_->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    editing_ = false;
+    const QTextBlock block = editor_->document()->findBlockByNumber(std::min(line, editor_->blockCount() - 1));
+    QTextCursor restored(block);
+    restored.setPosition(block.position() + std::min(column, block.length() - 1));
+    editor_->setTextCursor(restored);
+  }
+  editor_->setReadOnly(readOnly());
 }
 
 EditorCodeWindow::~EditorCodeWindow() {
@@ -145,8 +171,29 @@ bool EditorCodeWindow::isModified() const { return editor_ && editor_->document(
 
 void EditorCodeWindow::save() {
   follow();
-  environment::saveModuleFile(pathOnDisk(path_), module_);
+  const std::string file = pathOnDisk(path_);
+  const std::string bytes = environment::moduleFileBytes(file, module_);
+  if (!environment::lookAtModuleFile(file)) {
+    disk_ = environment::createModuleFile(file, bytes, disk_.permissions);
+  } else {
+    environment::LockedModuleFile locked(file, environment::LockedModuleFile::Access::Rewrite,
+                                         environment::ReadableFiles::RegularOnly, kFileLockWait);
+    locked.replace(bytes);
+    disk_ = locked.identity();
+  }
   if (editor_) editor_->document()->setModified(false);
+}
+
+void EditorCodeWindow::reload() {
+  const environment::LockedModuleFile file(pathOnDisk(path_), environment::LockedModuleFile::Access::Read,
+                                           environment::ReadableFiles::RegularOnly, kFileLockWait);
+  environment::ModuleFile module = environment::ModuleFile::read(file.bytes());
+  module_ = std::move(module);
+  userChanged_ = false;
+  disk_ = file.identity();
+  if (!editor_) return;
+  showModule(file.readOnly(), true);
+  editor_->document()->setModified(false);
 }
 
 std::string EditorCodeWindow::caption() { return fileName().toStdString(); }

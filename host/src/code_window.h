@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,10 +17,14 @@
 
 #include "environment/code_window.h"
 #include "environment/module_file.h"
+#include "environment/module_file_io.h"
 
 namespace atelier {
 
 class CodeEditor;
+
+// The editor waits this long at most for another program's lock on its file, then says so.
+inline constexpr std::chrono::milliseconds kFileLockWait{1000};
 
 class EditorCodeWindow final : public environment::CodeWindow {
 public:
@@ -39,8 +44,18 @@ public:
   // Why the editor is read-only, or empty when it is not.
   const QString& readOnlyReason() const { return readOnlyReason_; }
 
-  // Writes the editor's lines into the file (atomically); throws environment::ModuleFileError.
+  // Writes the editor's lines into the file (atomically, under the file's lock), whatever it
+  // holds now; a file deleted meanwhile is created again with the permissions it had. Throws
+  // environment::ModuleFileError, and the editor stays modified.
   void save();
+  // Reads the file again, as the one step of undo that gives the editor its lines; through the
+  // module, so that add-ins read the new lines. Throws environment::ModuleFileError, and the
+  // editor stays as it was.
+  void reload();
+  // The file as it was last read or written here.
+  const environment::FileIdentity& diskIdentity() const { return disk_; }
+  // The file seen again unchanged in its bytes (its times or permissions may have changed).
+  void rememberDisk(const environment::FileIdentity& identity) { disk_ = identity; }
 
   std::string caption() override;
   bool readOnly() override { return !readOnlyReason_.isEmpty(); }
@@ -57,6 +72,9 @@ private:
   // that the next edit is repaired against the right lines.
   void follow();
   std::vector<std::string> editorLines() const;
+  // The module's lines into the editor, replacing its text as one step of undo or as its first
+  // text, and why it must be read-only if it must.
+  void showModule(bool fileReadOnly, bool asUndoStep);
 
   // An edit through the window: the module file follows the editor first, the editor's part
   // joins the action's undo step, and the changes are not taken for the user's.
@@ -64,6 +82,7 @@ private:
 
   QString path_;
   environment::ModuleFile module_;
+  environment::FileIdentity disk_;
   QString readOnlyReason_;
   QPointer<CodeEditor> editor_;
   QMetaObject::Connection changes_;

@@ -22,6 +22,7 @@
 #include "code_editor.h"
 #include "code_window.h"
 #include "dock_view.h"
+#include "file_guard.h"
 #include "menu_view.h"
 
 namespace atelier {
@@ -86,6 +87,7 @@ MainWindow::MainWindow(environment::Environment& environment, const QString& set
     if (EditorCodeWindow* window = windowAt(tab)) close(*window);
   });
 
+  fileGuard_ = new FileGuard(*this, windows_);
   environment_.setObserver(this);
   addViewButtons();
 }
@@ -147,8 +149,7 @@ EditorCodeWindow* MainWindow::currentWindow() const { return windowAt(tabs_->cur
 
 bool MainWindow::save(EditorCodeWindow& window) {
   try {
-    window.save();
-    return true;
+    return fileGuard_->save(window);
   } catch (const std::exception& e) {
     reportFailure(QStringLiteral("Enregistrer"), QString::fromUtf8(e.what()));
     return false;

@@ -18,6 +18,7 @@ namespace atelier {
 
 class DockView;
 class EditorCodeWindow;
+class FileGuard;
 class MenuView;
 
 class MainWindow : public QMainWindow, private environment::Observer {
@@ -51,6 +52,7 @@ public:
   MenuView& menus() const { return *menus_; }
   DockView& docks() const { return *docks_; }
   QTabWidget& tabs() const { return *tabs_; }
+  FileGuard& fileGuard() const { return *fileGuard_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -78,6 +80,7 @@ private:
   DockView* docks_;
   QTabWidget* tabs_;
   std::vector<std::shared_ptr<EditorCodeWindow>> windows_;
+  FileGuard* fileGuard_;
   bool askBeforeClosing_ = true;
   bool shutDown_ = false;
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "environment/module_file_io.h"
@@ -24,11 +25,16 @@ namespace {
 bool process(const Options& options, const std::string& file) {
   const bool standardInput = file == kStandardInput;
   const std::string name = standardInput ? "<stdin>" : file;
-  // Only a file to be rewritten must be regular; output may come from a pipe or a device.
-  const std::string before =
-      standardInput ? environment::readModuleBytes(STDIN_FILENO, name)
-                    : environment::readModuleBytes(file, options.inPlace ? environment::ReadableFiles::RegularOnly
-                                                                         : environment::ReadableFiles::Any);
+  // A rewrite holds the file's exclusive lock from the read to the last byte written, a read its
+  // shared lock; only a file to be rewritten must be regular, output may come from a pipe or a
+  // device.
+  std::optional<environment::LockedModuleFile> locked;
+  if (!standardInput) {
+    using Access = environment::LockedModuleFile::Access;
+    locked.emplace(file, options.inPlace ? Access::Rewrite : Access::Read,
+                   options.inPlace ? environment::ReadableFiles::RegularOnly : environment::ReadableFiles::Any);
+  }
+  const std::string before = standardInput ? environment::readModuleBytes(STDIN_FILENO, name) : locked->bytes();
   std::string after;
   try {
     after = reindentModule(before, options.lines);
@@ -41,7 +47,7 @@ bool process(const Options& options, const std::string& file) {
   if (options.check) {
     if (changes) std::cerr << name << ": would be re-indented\n";
   } else if (options.inPlace) {
-    if (changes) environment::writeModuleBytes(file, after);
+    if (changes) locked->replace(after);
   } else {
     writeAll(stdout, after, "standard output");
   }

@@ -1,6 +1,7 @@
 #include "environment/module_file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,8 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <utility>
+
+#include "module_file_lock.h"
 
 namespace environment {
 namespace {
@@ -74,27 +79,19 @@ void refuseAllButRegular(const std::string& name, const struct stat& status) {
   if (!S_ISREG(status.st_mode)) fail(name, "is not a regular file");
 }
 
-std::string readFile(const std::string& path, ReadableFiles accepted, struct stat& status) {
-  int flags = O_RDONLY | O_CLOEXEC;
-  if (accepted == ReadableFiles::RegularOnly) {
-    // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
-    // being opened. Should another file take the name meanwhile, it does not hold the open up.
-    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
-    refuseAllButRegular(path, status);
-    flags |= O_NONBLOCK;
-  }
-  const Descriptor fd(::open(path.c_str(), flags));
-  if (fd.get() < 0) failWithErrno(path, "cannot open");
-  if (::fstat(fd.get(), &status) != 0) failWithErrno(path, "cannot open");
-  if (accepted == ReadableFiles::RegularOnly) {
-    refuseAllButRegular(path, status);
-  } else if (S_ISDIR(status.st_mode)) {
-    fail(path, "is a directory");
-  }
-  if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) {
-    failTooLarge(path);
-  }
-  return readAll(fd.get(), path, Content::Module);
+std::int64_t nanoseconds(const struct timespec& time) {
+  constexpr std::int64_t kPerSecond = 1'000'000'000;
+  return static_cast<std::int64_t>(time.tv_sec) * kPerSecond + time.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& status, std::string_view bytes) {
+  return {static_cast<std::uint64_t>(status.st_dev),
+          static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::int64_t>(status.st_size),
+          nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim),
+          status.st_mode & 07777,
+          hashOfBytes(bytes)};
 }
 
 // Writes `bytes` from the file's start and cuts the file after them; false, with errno set,
@@ -148,15 +145,21 @@ public:
   const std::string& path() const { return path_; }
 
   // Makes the file durable and puts it in the target's place, then the new name too (a failure
-  // there has nothing left to undo: the file is in place).
-  void renameOver(const std::string& target, const std::string& name) {
+  // there has nothing left to undo: the file is in place). Answers the file's status once in
+  // place; it stays locked until then, so that a rewrite waiting for the path's next file
+  // finds it whole.
+  struct stat renameOver(const std::string& target, const std::string& name) {
     if (::fsync(fd_) != 0) failWithErrno(name, "cannot write");
-    if (::close(std::exchange(fd_, -1)) != 0) failWithErrno(name, "cannot write");
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) failWithErrno(name, "cannot lock its temporary file");
     if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, "cannot replace");
     path_.clear();
+    struct stat status {};
+    ::fstat(fd_, &status);
+    ::close(std::exchange(fd_, -1));
     const fs::path folder = fs::path(target).parent_path();
     const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
+    return status;
   }
   // Leaves the file where it is, holding what it holds.
   void keep() { path_.clear(); }
@@ -201,8 +204,8 @@ bool sameOwnerAndPermissions(int fd, const struct stat& old) {
 // Puts a new file holding `bytes` in place of the target, given the old file's owner, group,
 // permissions and access control list. False, with nothing changed, when this process cannot
 // give it one of them.
-bool replaceWithTwin(const std::string& target, const struct stat& old, std::string_view bytes,
-                     const std::string& name) {
+bool replaceWithTwin(const std::string& target, const struct stat& old, std::string_view bytes, const std::string& name,
+                     FileIdentity& written) {
   const std::string list = accessControlList(target, name);
   // Readable by this process alone until it has the old file's owner and list.
   FileBeside twin(target, 0600, name);
@@ -213,21 +216,33 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
   // The permissions after the bytes, since a write by anyone but root clears the set-ID bits;
   // then a look at what the kernel kept of all this.
   if (::fchmod(twin.fd(), old.st_mode & 07777) != 0 || !sameOwnerAndPermissions(twin.fd(), old)) return false;
-  twin.renameOver(target, name);
+  written = identityOf(twin.renameOver(target, name), bytes);
   return true;
 }
 
-// Rewrites the target through its own inode. The old bytes are copied beside it first, so that
-// a failure halfway can put them back; should even that fail, the copy stays and is named.
-void rewriteInPlace(const std::string& target, std::string_view bytes, const std::string& name) {
+// Rewrites the target, the file `locked` whose lock is held, through its own inode. The old bytes
+// are copied beside it first, so that a failure halfway can put them back; should even that
+// fail, the copy stays and is named.
+void rewriteInPlace(const std::string& target, const struct stat& locked, std::string_view bytes,
+                    const std::string& name, FileIdentity& written) {
   const Descriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) failWithErrno(name, "cannot open for writing");
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) failWithErrno(name, "cannot open for writing");
+  // Only a program that takes no lock can have put another file there.
+  if (status.st_dev != locked.st_dev || status.st_ino != locked.st_ino) {
+    fail(name, "was replaced by another program meanwhile, left as it was");
+  }
   const std::string old = readAll(fd.get(), name, Content::AnyBytes);
   FileBeside copy(target, 0600, name);
   if (!writeWhole(copy.fd(), old) || ::fsync(copy.fd()) != 0) {
     failWithErrno(name, "cannot copy its old bytes beside it");
   }
-  if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) return;
+  if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) {
+    ::fstat(fd.get(), &status);
+    written = identityOf(status, bytes);
+    return;
+  }
   const int error = errno;
   if (writeWhole(fd.get(), old) && ::fsync(fd.get()) == 0) {
     errno = error;
@@ -237,17 +252,124 @@ void rewriteInPlace(const std::string& target, std::string_view bytes, const std
   fail(name, std::string("cannot write: ") + std::strerror(error) + "; its old bytes are kept in " + copy.path());
 }
 
-void createFile(const std::string& path, std::string_view bytes) {
-  FileBeside file(path, 0666, path);
+FileIdentity createFile(const std::string& path, std::string_view bytes, std::optional<mode_t> permissions) {
+  FileBeside file(path, permissions ? 0600 : 0666, path);
+  if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0) failWithErrno(path, "cannot set its permissions");
   if (!writeWhole(file.fd(), bytes)) failWithErrno(path, "cannot write");
-  file.renameOver(path, path);
+  return identityOf(file.renameOver(path, path), bytes);
 }
 
 }  // namespace
 
-std::string readModuleBytes(const std::string& path, ReadableFiles accepted) {
+std::uint64_t hashOfBytes(std::string_view bytes) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  std::uint64_t hash = kOffsetBasis;
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= kPrime;
+  }
+  return hash;
+}
+
+std::optional<FileIdentity> lookAtModuleFile(const std::string& path) {
   struct stat status {};
-  return readFile(path, accepted, status);
+  if (::stat(path.c_str(), &status) == 0) {
+    FileIdentity identity = identityOf(status, {});
+    identity.hash = 0;
+    return identity;
+  }
+  if (errno == ENOENT) return std::nullopt;
+  failWithErrno(path, "cannot read");
+}
+
+LockedModuleFile::LockedModuleFile(const std::string& path, Access access, ReadableFiles accepted,
+                                   std::chrono::milliseconds wait)
+    : name_(path), access_(access) {
+  if (access == Access::Rewrite) {
+    // What is no regular file is refused as it is named; one that is, is resolved once, and every
+    // later step works on the file that the link names now.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
+    refuseAllButRegular(path, status);
+    std::error_code error;
+    target_ = fs::canonical(path, error).string();
+    if (error) fail(path, "cannot open: " + error.message());
+    accepted = ReadableFiles::RegularOnly;
+  } else {
+    target_ = path;
+  }
+  open(accepted, wait);
+}
+
+LockedModuleFile::~LockedModuleFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + wait;
+  for (;;) {
+    struct stat status {};
+    int flags = O_RDONLY | O_CLOEXEC;
+    if (accepted == ReadableFiles::RegularOnly) {
+      // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
+      // being opened. Should another file take the name meanwhile, it does not hold the open up.
+      if (::stat(target_.c_str(), &status) != 0) failWithErrno(name_, "cannot open");
+      refuseAllButRegular(name_, status);
+      flags |= O_NONBLOCK;
+    }
+    fd_ = ::open(target_.c_str(), flags);
+    if (fd_ < 0) failWithErrno(name_, "cannot open");
+    if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot open");
+    if (accepted == ReadableFiles::RegularOnly) {
+      refuseAllButRegular(name_, status);
+    } else if (S_ISDIR(status.st_mode)) {
+      fail(name_, "is a directory");
+    }
+    if (S_ISREG(status.st_mode)) {
+      detail::lockBy(fd_, access_ == Access::Read ? detail::LockKind::Shared : detail::LockKind::Exclusive, deadline,
+                     wait, name_);
+      // A rewrite that held the lock may have renamed a new file over this one.
+      struct stat now {};
+      if (::stat(target_.c_str(), &now) != 0 || now.st_dev != status.st_dev || now.st_ino != status.st_ino) {
+        ::close(std::exchange(fd_, -1));
+        continue;
+      }
+      if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot open");
+      if (static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) failTooLarge(name_);
+    }
+    bytes_ = readAll(fd_, name_, Content::Module);
+    identity_ = identityOf(status, bytes_);
+    return;
+  }
+}
+
+bool LockedModuleFile::readOnly() const {
+  return (identity_.permissions & 0222) == 0 || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+void LockedModuleFile::replace(std::string_view bytes) {
+  if (access_ != Access::Rewrite) throw std::logic_error("a module file opened for reading is rewritten");
+  if (bytes == bytes_) return;
+  // Whoever made the file read-only for this user meant it.
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    failWithErrno(name_, "may not be written, left as it was");
+  }
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot read");
+  // Every link is to see the new bytes.
+  FileIdentity written;
+  if (status.st_nlink > 1 || !replaceWithTwin(target_, status, bytes, name_, written)) {
+    rewriteInPlace(target_, status, bytes, name_, written);
+  }
+  bytes_ = bytes;
+  identity_ = written;
+}
+
+std::string readModuleBytes(const std::string& path, ReadableFiles accepted) {
+  const LockedModuleFile file(path, LockedModuleFile::Access::Read, accepted);
+  return file.bytes();
 }
 
 std::string readModuleBytes(int descriptor, const std::string& name) {
@@ -255,47 +377,41 @@ std::string readModuleBytes(int descriptor, const std::string& name) {
 }
 
 LoadedModule loadModuleFile(const std::string& path) {
-  struct stat status {};
-  const std::string bytes = readFile(path, ReadableFiles::RegularOnly, status);
-  return {ModuleFile::read(bytes),
-          (status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0};
+  const LockedModuleFile file(path, LockedModuleFile::Access::Read);
+  return {ModuleFile::read(file.bytes()), file.readOnly()};
 }
 
 void writeModuleBytes(const std::string& path, std::string_view bytes) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
     if (errno != ENOENT) failWithErrno(path, "cannot read");
-    createFile(path, bytes);
+    createFile(path, bytes, std::nullopt);
     return;
   }
-  // Through a symbolic link to the file it names, so that the link stays.
-  std::error_code error;
-  const std::string target = fs::canonical(path, error).string();
-  if (error) fail(path, "cannot resolve: " + error.message());
-  if (::stat(target.c_str(), &status) != 0) failWithErrno(path, "cannot read");
-  refuseAllButRegular(path, status);
-  // Whoever made the file read-only for this user meant it.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    failWithErrno(path, "may not be written, left as it was");
-  }
-  // Every link is to see the new bytes.
-  if (status.st_nlink > 1 || !replaceWithTwin(target, status, bytes, path)) rewriteInPlace(target, bytes, path);
+  LockedModuleFile file(path, LockedModuleFile::Access::Rewrite);
+  file.replace(bytes);
 }
 
-void saveModuleFile(const std::string& path, const ModuleFile& module) {
+FileIdentity createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions) {
+  return createFile(path, bytes, permissions);
+}
+
+std::string moduleFileBytes(const std::string& path, const ModuleFile& module) {
   const std::vector<std::string>& lines = module.codeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {
       fail(path, "code line " + std::to_string(i + 1) + " holds U+0000, which a module file cannot hold");
     }
   }
-  std::string bytes;
   try {
-    bytes = module.write();
+    return module.write();
   } catch (const ModuleFileError& error) {
     fail(path, error.problem());
   }
-  writeModuleBytes(path, bytes);
+}
+
+void saveModuleFile(const std::string& path, const ModuleFile& module) {
+  writeModuleBytes(path, moduleFileBytes(path, module));
 }
 
 }  // namespace environment

@@ -65,6 +65,36 @@ TEST(ModuleFileEncoding, EveryByteGoesAndComesBack) {
   EXPECT_EQ(file.write(), bytes);
 }
 
+// Each byte of the upper controls' range against the character that the code page gives it, both
+// ways: a round trip alone would pass with two characters swapped.
+TEST(ModuleFileEncoding, Windows1252HighControlsMapByteForByte) {
+  constexpr char16_t kExpected[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+  };
+  const auto utf8 = [](char16_t c) {
+    std::string out;
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+  };
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    const std::string text = utf8(kExpected[byte - 0x80]);
+    const std::string raw(1, static_cast<char>(byte));
+    EXPECT_EQ(ModuleFile::read("\xE9\n" + raw + "\n").codeLines()[1], text) << "byte 0x" << std::hex << byte;
+    ModuleFile file = ModuleFile::read("\xE9\nx\n");
+    file.replaceCodeLine(1, text);
+    EXPECT_EQ(file.write(), "\xE9\n" + raw + "\n") << "byte 0x" << std::hex << byte;
+  }
+}
+
 TEST(ModuleFileEncoding, EditedLinesAreWrittenInTheFilesEncoding) {
   ModuleFile latin = ModuleFile::read("x = \"\xE9\"\r\ny\r\n");
   latin.replaceCodeLine(1, "y = \"\xE2\x82\xAC \xC5\x93\"");  // euro sign, oe ligature

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "environment/module_file_io.h"
@@ -418,6 +420,92 @@ TEST_F(ModuleFileOnDisk, AFailedRewriteInPlacePutsTheOldBytesBack) {
             path("m.bas") + ": cannot copy its old bytes beside it: File too large");
   EXPECT_EQ(read("other.bas"), old);
   EXPECT_EQ(names(), (std::set<std::string>{"m.bas", "other.bas"}));
+}
+
+// A save of a file with one link puts a new file in its place: a reader that opened the old one
+// reads the old bytes whole.
+TEST_F(ModuleFileOnDisk, ASaveReplacesASingleLinkFileAtomically) {
+  write("m.bas", "x\n");
+  const ino_t inode = status("m.bas").st_ino;
+  const int before = ::open(path("m.bas").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(before, 0);
+  saveModuleFile(path("m.bas"), ModuleFile::read("Sub A()\nEnd Sub\n"));
+  EXPECT_NE(status("m.bas").st_ino, inode);
+  char buffer[16] = {};
+  EXPECT_EQ(::pread(before, buffer, sizeof buffer, 0), 2);
+  EXPECT_EQ(std::string(buffer), "x\n");
+  ::close(before);
+  EXPECT_EQ(read("m.bas"), "Sub A()\nEnd Sub\n");
+}
+
+TEST_F(ModuleFileOnDisk, ReadsAndRewritesWaitForTheFilesLockWithinALimit) {
+  using Access = LockedModuleFile::Access;
+  using std::chrono::milliseconds;
+  write("m.bas", "x\n");
+  fs::create_hard_link(dir_ / "m.bas", dir_ / "hard.bas");
+  const int holder = ::open(path("hard.bas").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  // Another program's exclusive lock, through another link: neither a read nor a rewrite goes on.
+  const std::string locked = path("m.bas") + ": is locked by another program; gave up after 50 ms";
+  const auto open = [&](Access access) {
+    return LockedModuleFile(path("m.bas"), access, ReadableFiles::RegularOnly, milliseconds(50)).bytes();
+  };
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(failure([&] { open(Access::Read); }), locked);
+  EXPECT_EQ(failure([&] { open(Access::Rewrite); }), locked);
+  // A shared one lets reads through, not a rewrite.
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+  EXPECT_EQ(open(Access::Read), "x\n");
+  EXPECT_EQ(failure([&] { open(Access::Rewrite); }), locked);
+  ::close(holder);
+  EXPECT_EQ(read("hard.bas"), "x\n");
+}
+
+// A rewrite that waited for the lock of a file that another rewrite then replaced works on the
+// file that took its place.
+TEST_F(ModuleFileOnDisk, ARewriteThatWaitedTakesTheFileThatReplacedTheOneItOpened) {
+  write("m.bas", "old\n");
+  const int holder = ::open(path("m.bas").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    write("new.bas", "new\n");
+    fs::rename(dir_ / "new.bas", dir_ / "m.bas");
+    ::close(holder);
+  });
+  LockedModuleFile file(path("m.bas"), LockedModuleFile::Access::Rewrite);
+  other.join();
+  EXPECT_EQ(file.bytes(), "new\n");
+  EXPECT_EQ(file.identity().inode, status("m.bas").st_ino);
+  file.replace("newer\n");
+  EXPECT_EQ(read("m.bas"), "newer\n");
+  EXPECT_EQ(file.identity().inode, status("m.bas").st_ino);
+  EXPECT_EQ(file.identity().hash, hashOfBytes("newer\n"));
+}
+
+// Through a symbolic link, what is read and what is written are the one file that the link
+// named when it was opened, wherever it points by then.
+TEST_F(ModuleFileOnDisk, ASymbolicLinkIsResolvedOnce) {
+  write("a.bas", "a\n");
+  write("b.bas", "b\n");
+  fs::create_symlink("a.bas", dir_ / "link.bas");
+  LockedModuleFile file(path("link.bas"), LockedModuleFile::Access::Rewrite);
+  fs::remove(dir_ / "link.bas");
+  fs::create_symlink("b.bas", dir_ / "link.bas");
+  file.replace("A\n");
+  EXPECT_EQ(read("a.bas"), "A\n");
+  EXPECT_EQ(read("b.bas"), "b\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.bas"));
+}
+
+TEST_F(ModuleFileOnDisk, ADeletedFileIsCreatedAgainWithTheModeItHad) {
+  const mode_t mask = ::umask(077);
+  createModuleFile(path("m.bas"), "x\n", 0664);
+  ::umask(mask);
+  EXPECT_EQ(permissions("m.bas"), fs::perms(0664));
+  EXPECT_EQ(read("m.bas"), "x\n");
+  EXPECT_EQ(names(), std::set<std::string>{"m.bas"});
 }
 
 TEST_F(ModuleFileOnDisk, BytesFromAnOpenDescriptor) {

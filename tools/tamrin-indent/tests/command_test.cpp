@@ -1,4 +1,5 @@
 // The tamrin-indent binary end to end: what it writes, where, and with which exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -153,6 +154,57 @@ TEST_F(TamrinIndentCommand, InPlaceRewritesOnlyWhatChangesAndKeepsPermissionsAnd
   const struct stat after = status("done.bas");
   EXPECT_EQ(after.st_ino, done.st_ino);
   EXPECT_EQ(after.st_mtim.tv_nsec, done.st_mtim.tv_nsec);
+  expectNoLeftover();
+}
+
+// A file with one link gets a new inode holding the new text: a reader that opened the old one
+// reads the old text whole.
+TEST_F(TamrinIndentCommand, InPlaceReplacesASingleLinkFileAtomically) {
+  const std::string old = readFile(path("module.bas"));
+  const ino_t inode = status("module.bas").st_ino;
+  const int before = ::open(path("module.bas").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(before, 0);
+  EXPECT_EQ(run("-i module.bas").status, 0);
+  EXPECT_NE(status("module.bas").st_ino, inode);
+  EXPECT_EQ(readFile(path("module.bas")), expected("module.bas"));
+  std::string seen(old.size() + 1, '\0');
+  EXPECT_EQ(::pread(before, seen.data(), seen.size(), 0), static_cast<ssize_t>(old.size()));
+  seen.resize(old.size());
+  EXPECT_EQ(seen, old);
+  ::close(before);
+}
+
+// Twenty runs at once on one module, with one link or two, leave what one run leaves; each of
+// them exits 0, and the runs that come after the first find nothing to change.
+TEST_F(TamrinIndentCommand, ConcurrentInPlaceRunsLeaveWhatOneRunWould) {
+  // Large enough that a rewrite in place takes a while to write.
+  std::string module = "Attribute VB_Name = \"Big\"\r\n";
+  for (int i = 0; i < 1000; ++i) {
+    module += "Sub P" + std::to_string(i) +
+              "()\r\nSelect Case x\r\nCase 1\r\ny = 1\r\nCase Else\r\nIf y Then\r\ny = 2\r\nEnd If\r\nEnd "
+              "Select\r\nEnd Sub\r\n";
+  }
+  writeFile(path("big.bas"), module);
+  const std::string once = run("big.bas").out;
+  ASSERT_NE(once, module);
+  const std::string twenty = "pids=; for i in $(seq 20); do " + kBinary +
+                             " -i m.bas & pids=\"$pids $!\"; done; "
+                             "failed=0; for p in $pids; do wait $p || failed=$((failed+1)); done; echo $failed";
+  for (const bool hardLinked : {false, true}) {
+    for (int round = 0; round < 10; ++round) {
+      fs::remove(path("m.bas"));
+      fs::remove(path("other.bas"));
+      writeFile(path("m.bas"), module);
+      if (hardLinked) fs::create_hard_link(path("m.bas"), path("other.bas"));
+      const Outcome outcome = shell(twenty);
+      EXPECT_EQ(outcome.out, "0\n") << "hard-linked " << hardLinked << ", round " << round;
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(readFile(path("m.bas")), once) << "hard-linked " << hardLinked << ", round " << round;
+      if (hardLinked) {
+        EXPECT_EQ(readFile(path("other.bas")), once) << "round " << round;
+      }
+    }
+  }
   expectNoLeftover();
 }
 
