@@ -53,7 +53,7 @@ void korvelEvaluer(benchmark::State& state, const Case& c) {
 void automationPath(benchmark::State& state, const Case& c) {
   ardemix::ExpressionClient client;
   const auto release = [&] {
-    const auto plan = ardemix::planKeyRelease(ardemix::Zone::TXTtwips, 35, c.typed, "15");
+    const auto plan = ardemix::planKeyRelease(ardemix::Zone::TXTtwips, 35, c.typed, "15", {});
     return regional::doubleText(client.evaluate(plan->text));
   };
   if (const std::string shown = release(); shown != c.shown) {
@@ -102,6 +102,24 @@ void wholeKeyRelease(benchmark::State& state, const Case& c) {
   if (right.text().toStdString() != c.shown) state.SkipWithError("the last release showed something else");
 }
 
+// A release after the text was changed, as when a character is typed: the text alternates with
+// the same text and a trailing blank, which Korvel trims, so that every release evaluates.
+void typingKeyRelease(benchmark::State& state, const Case& c) {
+  Panel panel;
+  QLineEdit& left = panel.zone("TXTtwips");
+  QLineEdit& right = panel.zone("TXTpixel");
+  const QString texts[] = {QString::fromStdString(c.typed), QString::fromStdString(c.typed + " ")};
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  std::size_t n = 0;
+  for (auto _ : state) {
+    right.clear();
+    left.setText(texts[n++ % 2]);
+    QApplication::sendEvent(&left, &release);
+  }
+  if (right.text().toStdString() != c.shown)
+    state.SkipWithError(("TXTpixel shows " + right.text().toStdString()).c_str());
+}
+
 // Korvel and Tamrin registered in a registry of the run's own, removed at the end.
 class Registry {
 public:
@@ -136,6 +154,8 @@ int main(int argc, char** argv) {
     for (const Case& c : all) benchmark::RegisterBenchmark(("BM_AutomationPath/" + c.name).c_str(), automationPath, c);
     for (const Case& c : all)
       benchmark::RegisterBenchmark(("BM_WholeKeyRelease/" + c.name).c_str(), wholeKeyRelease, c);
+    for (const Case& c : all)
+      benchmark::RegisterBenchmark(("BM_TypingKeyRelease/" + c.name).c_str(), typingKeyRelease, c);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

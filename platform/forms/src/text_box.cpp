@@ -109,7 +109,12 @@ detail::TextBoxWidget& TextBox::box() const { return static_cast<detail::TextBox
 
 std::string TextBox::Text() const { return detail::utf8(box().text()); }
 
-void TextBox::setText(std::string_view text) { box().setText(detail::qtText(text)); }
+void TextBox::setText(std::string_view text) {
+  detail::TextBoxWidget& b = box();
+  b.setText(detail::qtText(text));
+  // Qt leaves the cursor at the end and shows the end of a text too long for the box.
+  b.setCursorPosition(0);
+}
 
 std::int32_t TextBox::SelStart() const {
   const detail::TextBoxWidget& b = box();

@@ -30,7 +30,8 @@ public:
   ~TextBox() override;
 
   std::string Text() const;
-  // Throws Error(InvalidArgument) for bytes that are not UTF-8, and keeps its text then.
+  // Shows the text from its start, the cursor before its first character. Throws
+  // Error(InvalidArgument) for bytes that are not UTF-8, and keeps its text then.
   void setText(std::string_view text);
   // Setting a start puts the cursor there, selecting nothing; setting a length selects that
   // many characters from the start. Beyond the end is the end; negative values throw
