@@ -72,6 +72,9 @@ UDZuradid::UDZuradid()
   Label2.setAutoSize(true);
   // The "=" lies beneath the coefficient box and shows where it is hidden.
   Label2.widget()->stackUnder(Label1.widget());
+  // The row is whole down to the left zone at its designed width beside the fixed controls.
+  setMinWidth(
+      static_cast<std::int32_t>(TXTtwips.Width() + Label1.Width() + TXTpixel.Width() + Command1.Width() + 4 * kMargin));
 
   TXTtwips.onGotFocus([this] { SelectionneTout(TXTtwips); });
   TXTpixel.onGotFocus([this] { SelectionneTout(TXTpixel); });

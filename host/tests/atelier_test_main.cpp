@@ -15,6 +15,7 @@
 #include "code_window_test.h"
 #include "menus_test.h"
 #include "program_test.h"
+#include "windows_fit_test.h"
 
 int main(int argc, char** argv) {
   const QString& folder = atelier::testing::runFolder();
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
   atelier::testing::CodeWindowTest codeWindows;
   atelier::testing::AddInsTest addIns;
   atelier::testing::ProgramTest program;
+  atelier::testing::WindowsFitTest windowsFit;
   int failed = 0;
-  for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &addIns, &program}) {
+  for (QObject* test :
+       std::initializer_list<QObject*>{&application, &menus, &codeWindows, &addIns, &program, &windowsFit}) {
     const QString name = QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
     if (!chosen || name == only) failed += QTest::qExec(test, count, args.data());
   }
