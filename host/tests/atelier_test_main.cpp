@@ -22,6 +22,14 @@ int main(int argc, char** argv) {
   qputenv("AUTOMATION_REGISTRY", (folder + QStringLiteral("/registry")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
   qputenv(fixture_addin::logVariable, atelier::testing::logPath().toUtf8());
+  // Offscreen, a screen of 1280 x 1024 rather than the platform's 800 x 800, on which the main
+  // window would open narrower than its first size and its menus would not all show.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const QString screens = folder + QStringLiteral("/screens.json");
+    atelier::testing::writeBytes(
+        screens, R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toUtf8());
+  }
   atelier::Application app(argc, argv);
   const automation::Status registered = automation::registerLibrary(FIXTURE_ADDIN);
   if (!registered) qFatal("the fixture add-in cannot be registered: %s", registered.description().c_str());
