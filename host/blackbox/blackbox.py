@@ -167,10 +167,15 @@ def edit_and_save():
     print("blackbox: edit and save: ok", flush=True)
 
 
-def tamrin_panel():
-    """Tamrin's panel converts what is typed and its button re-indents the active code window."""
+def register_tamrin():
     subprocess.run([REGSERVER, KORVEL], check=True)
     subprocess.run([REGSERVER, TAMRIN], check=True)
+
+
+def tamrin_panel():
+    """Tamrin's panel converts what is typed, shows a written value from its start, leaves the
+    left zone as typed when the user moves on and copies, keeps what Enter evaluated in its
+    history, and its button re-indents the active code window."""
     path = os.path.join(WORK, "Module1.bas")
     with open(path, "wb") as f:
         f.write(b"Attribute VB_Name = \"Module1\"\r\nPublic Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n")
@@ -178,10 +183,36 @@ def tamrin_panel():
     try:
         app = application(process)
         twips = widget(app, "TXTtwips")
+        pixel = widget(app, "TXTpixel")
         focus(twips)
         type_text("100")
-        pixel = widget(app, "TXTpixel")
         wait_text(pixel, lambda text: text == "6,66666666666667", "TXTpixel to read 6,66666666666667")
+        wait_for(lambda: pixel.queryText().caretOffset == 0, "TXTpixel to show its value from the start")
+
+        key("ctrl+a")
+        type_text("(100+50)*2")
+        wait_text(pixel, lambda text: text == "20", "TXTpixel to read 20")
+        key("Tab")
+        wait_for(lambda: has_state(pixel, pyatspi.STATE_FOCUSED), "Tab to bring the focus to TXTpixel")
+        key("ctrl+c")
+        key("shift+Tab")
+        # Back in the left zone, every release before it is done.
+        wait_for(lambda: has_state(twips, pyatspi.STATE_FOCUSED), "Shift+Tab to bring the focus back")
+        if text_of(twips) != "(100+50)*2" or text_of(pixel) != "20":
+            fail("Tab and Ctrl+C changed the zones: %r, %r" % (text_of(twips), text_of(pixel)))
+
+        key("Return")
+        wait_text(pixel, lambda text: text == "300", "Enter to show 300 undivided")
+        widget(app, "(100+50)*2 = 300")
+        focus(pixel)
+        type_text("20")
+        key("Return")
+        wait_text(twips, lambda text: text == "300", "TXTtwips to read 300")
+        widget(app, "20*15 = 300")
+        click(widget(app, "(100+50)*2 = 300"))
+        wait_text(twips, lambda text: text == "(100+50)*2", "the history's entry back in TXTtwips")
+        wait_text(pixel, lambda text: text == "300", "the entry evaluated again")
+
         editor = widget(app, "Module1.bas")
         focus(editor)
         click(widget(app, "Command1"))
@@ -196,7 +227,34 @@ def tamrin_panel():
     print("blackbox: Tamrin's panel: ok", flush=True)
 
 
+def tamrin_panel_after_a_menu():
+    """A click on an empty menu before the panel is used leaves the window without focus events
+    here (no window manager): entering a zone by a click still selects its text."""
+    process = start("--connect", "Ardemix.MaConnection")
+    try:
+        app = application(process)
+        twips = widget(app, "TXTtwips")
+        pixel = widget(app, "TXTpixel")
+        click(widget(app, "Projet"))
+        key("Escape")
+        click(twips)
+        type_text("12")
+        wait_text(pixel, lambda text: text == "0,8", "TXTpixel to read 0,8")
+        click(pixel)
+        click(twips)
+        type_text("3")
+        # "123" when the click left the old text unselected.
+        wait_text(pixel, lambda text: text == "0,2", "the typed 3 to replace the left zone's text")
+        quit_atelier(process)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    print("blackbox: Tamrin's panel after a menu: ok", flush=True)
+
+
 edit_and_save()
 if os.path.exists(TAMRIN):
+    register_tamrin()
     tamrin_panel()
+    tamrin_panel_after_a_menu()
 print("blackbox: passed", flush=True)
