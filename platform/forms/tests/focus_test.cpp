@@ -111,7 +111,7 @@ TEST_F(GotFocus, InAWindowThatIsNotActive) {
 
   pixel_.setText("12345");
   pixel_.onGotFocus([this] {
-    got_.push_back("TXTpixel");
+    got_.emplace_back("TXTpixel");
     pixel_.setSelStart(0);
     pixel_.setSelLength(5);
   });
