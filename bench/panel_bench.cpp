@@ -2,15 +2,17 @@
 // in this binary) beside the panel's automation path to it (the text joined, set and evaluated
 // by dispatch on an Expression created through the registry, the value written as regional
 // text), and the whole release: a key event into TXTtwips of a panel created from libtamrin.so,
-// until TXTpixel shows the value.
+// until TXTpixel shows the value, with the history empty and full; and the release of a key
+// that changed nothing (End), which evaluates nothing.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "key_release.h"
 #include "korvel/expression.h"
 #include "regional/number_text.h"
+#include "temporary_registries.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ void korvelEvaluer(benchmark::State& state, const Case& c) {
 void automationPath(benchmark::State& state, const Case& c) {
   ardemix::ExpressionClient client;
   const auto release = [&] {
-    const auto plan = ardemix::planKeyRelease(ardemix::Zone::TXTtwips, 35, c.typed, "15");
+    const auto plan = ardemix::planKeyRelease(ardemix::Zone::TXTtwips, 35, c.typed, "15", {});
     return regional::doubleText(client.evaluate(plan->text));
   };
   if (const std::string shown = release(); shown != c.shown) {
@@ -73,6 +76,11 @@ public:
     document_->widget()->show();
     QApplication::processEvents();
   }
+  QListWidget& history() const {
+    auto* found = document_->widget()->findChild<QListWidget*>(QStringLiteral("Historique"));
+    if (!found) throw std::runtime_error("no history");
+    return *found;
+  }
   QLineEdit& zone(const char* name) const {
     auto* found = document_->widget()->findChild<QLineEdit*>(QString::fromLatin1(name));
     if (!found) throw std::runtime_error(std::string("no zone ") + name);
@@ -83,40 +91,62 @@ private:
   automation::Ref<forms::HostedDocument> document_;
 };
 
-void wholeKeyRelease(benchmark::State& state, const Case& c) {
+// End changes nothing: the release evaluates nothing, and TXTpixel keeps the value it shows.
+void unchangedKeyRelease(benchmark::State& state, const Case& c) {
   Panel panel;
   QLineEdit& left = panel.zone("TXTtwips");
   QLineEdit& right = panel.zone("TXTpixel");
   left.setText(QString::fromStdString(c.typed));
-  // End leaves the text as it is, so that every release evaluates the same text.
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
   QApplication::sendEvent(&left, &release);
   if (right.text().toStdString() != c.shown) {
     state.SkipWithError(("TXTpixel shows " + right.text().toStdString()).c_str());
     return;
   }
-  for (auto _ : state) {
-    right.clear();
-    QApplication::sendEvent(&left, &release);
-  }
-  if (right.text().toStdString() != c.shown) state.SkipWithError("the last release showed something else");
+  right.setText(QStringLiteral("gardé"));
+  for (auto _ : state) QApplication::sendEvent(&left, &release);
+  if (right.text() != QStringLiteral("gardé")) state.SkipWithError("a release that changed nothing evaluated");
 }
 
-// Korvel and Tamrin registered in a registry of the run's own, removed at the end.
+// A release after the text was changed, as when a character is typed: the text alternates with
+// the same text and a trailing blank, which Korvel trims, so that every release evaluates. The
+// history holds `confirmed` entries first, each from an Enter.
+void typingKeyRelease(benchmark::State& state, const Case& c, int confirmed) {
+  Panel panel;
+  QLineEdit& left = panel.zone("TXTtwips");
+  QLineEdit& right = panel.zone("TXTpixel");
+  QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  for (int n = 0; n < confirmed; ++n) {
+    left.setText(QString::number(n));
+    QApplication::sendEvent(&left, &enter);
+  }
+  if (panel.history().count() != std::min(confirmed, 200)) {
+    state.SkipWithError(("the history holds " + std::to_string(panel.history().count())).c_str());
+    return;
+  }
+  const QString texts[] = {QString::fromStdString(c.typed), QString::fromStdString(c.typed + " ")};
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  std::size_t n = 0;
+  for (auto _ : state) {
+    right.clear();
+    left.setText(texts[n++ % 2]);
+    QApplication::sendEvent(&left, &release);
+  }
+  if (right.text().toStdString() != c.shown)
+    state.SkipWithError(("TXTpixel shows " + right.text().toStdString()).c_str());
+}
+
+// Korvel and Tamrin registered in registries of the run's own, removed at the end: what the
+// machine has registered plays no part.
 class Registry {
 public:
   Registry() {
-    char folder[] = "/tmp/panel_bench.XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("no temporary folder");
-    folder_ = folder;
-    setenv("AUTOMATION_REGISTRY", (folder_ + "/registry").c_str(), 1);
     automation::check(automation::registerLibrary(KORVEL_LIBRARY));
     automation::check(automation::registerLibrary(TAMRIN_LIBRARY));
   }
-  ~Registry() { std::filesystem::remove_all(folder_); }
 
 private:
-  std::string folder_;
+  automation::testing::TemporaryRegistries registries_;
 };
 
 }  // namespace
@@ -135,7 +165,11 @@ int main(int argc, char** argv) {
     for (const Case& c : all) benchmark::RegisterBenchmark(("BM_KorvelEvaluer/" + c.name).c_str(), korvelEvaluer, c);
     for (const Case& c : all) benchmark::RegisterBenchmark(("BM_AutomationPath/" + c.name).c_str(), automationPath, c);
     for (const Case& c : all)
-      benchmark::RegisterBenchmark(("BM_WholeKeyRelease/" + c.name).c_str(), wholeKeyRelease, c);
+      benchmark::RegisterBenchmark(("BM_UnchangedKeyRelease/" + c.name).c_str(), unchangedKeyRelease, c);
+    for (const Case& c : all)
+      benchmark::RegisterBenchmark(("BM_TypingKeyRelease/" + c.name).c_str(), typingKeyRelease, c, 0);
+    for (const Case& c : all)
+      benchmark::RegisterBenchmark(("BM_TypingKeyReleaseHistory200/" + c.name).c_str(), typingKeyRelease, c, 200);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ardemix {
+
+// The colour of a result that raised reports, 0xRRGGBB: a red that reads on light and dark
+// palettes alike, the colour that editors give to a squiggle under a faulty line.
+inline constexpr std::uint32_t kReportColor = 0xD93A2B;
 
 struct EvalReport {
   std::string FonctionName;

@@ -18,8 +18,10 @@ std::string joinedText(std::string_view zone, char sign, std::string_view coeffi
 }
 
 std::optional<KeyReleasePlan> planKeyRelease(Zone zone, std::int32_t keyCode, std::string_view zoneText,
-                                             std::string_view coefficient) {
+                                             std::string_view coefficient, const ZoneMemory& memory) {
   const bool enter = keyCode == kEnterKey;
+  const bool changed = zoneText != memory.text || (zone == Zone::TXTtwips && coefficient != memory.coefficient);
+  if (!enter && !changed) return std::nullopt;
   // Enter in the left zone shows the value undivided; in the right zone the conversion is made
   // whatever the key, except for a definition, which Enter stores as typed.
   if (enter && (zone == Zone::TXTtwips || isDefinitionText(zoneText)))

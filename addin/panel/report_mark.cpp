@@ -23,11 +23,7 @@ protected:
     if (watched == parent() && event->type() == QEvent::Resize) follow();
     return false;
   }
-  void paintEvent(QPaintEvent*) override {
-    // A red that reads on light and dark palettes alike, the colour that editors give to a
-    // squiggle under a faulty line.
-    QPainter(this).fillRect(rect(), QColor(0xD9, 0x3A, 0x2B));
-  }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(kReportColor)); }
 
 private:
   void follow() {
@@ -41,7 +37,8 @@ private:
 }  // namespace
 
 ReportMark::ReportMark(forms::TextBox& first, forms::TextBox& second)
-    : zones_{{{&first, new MarkLine(first.widget())}, {&second, new MarkLine(second.widget())}}} {}
+    : zones_{{{&first, new MarkLine(first.widget())}, {&second, new MarkLine(second.widget())}}},
+      savedForeColor_(first.ForeColor()) {}
 
 ReportMark::Zone& ReportMark::zoneOf(const forms::TextBox& box) { return zones_[zones_[0].box == &box ? 0 : 1]; }
 
@@ -50,6 +47,7 @@ void ReportMark::clear() {
   Zone& zone = zoneOf(*marked_);
   if (zone.line) zone.line->hide();
   marked_->setToolTipText(savedToolTip_);
+  marked_->setForeColor(savedForeColor_);
   marked_ = nullptr;
 }
 
@@ -59,8 +57,12 @@ void ReportMark::update(forms::TextBox& zone, const EvalReports& reports) {
     clear();
     return;
   }
-  if (!marked_) savedToolTip_ = zone.ToolTipText();
+  if (!marked_) {
+    savedToolTip_ = zone.ToolTipText();
+    savedForeColor_ = zone.ForeColor();
+  }
   zone.setToolTipText(reports.toolTip());
+  zone.setForeColor(kReportColor);
   marked_ = &zone;
   Zone& marked = zoneOf(zone);
   if (marked.line) {

@@ -1,11 +1,12 @@
-// The discreet sign that the last evaluation raised EvalError reports: a thin coloured line
-// along the bottom of the zone that shows its result, and the reports as that zone's tool tip.
-// At most one zone carries it; values, focus and everything else stay as they are.
+// The sign that the last evaluation raised EvalError reports: the zone that shows its result
+// writes it in red, with a thin red line along its bottom and the reports as its tool tip. At
+// most one zone carries it; values, focus and everything else stay as they are.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "eval_reports.h"
@@ -36,7 +37,8 @@ private:
 
   std::array<Zone, 2> zones_;
   forms::TextBox* marked_ = nullptr;
-  std::string savedToolTip_;  // the marked zone's own tool tip, given back when the mark goes
+  std::string savedToolTip_;      // the marked zone's own tool tip, given back when the mark goes
+  std::uint32_t savedForeColor_;  // and its own colour
 };
 
 }  // namespace ardemix

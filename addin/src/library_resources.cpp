@@ -13,8 +13,8 @@ const std::vector<std::pair<char, std::uint32_t>> kPalette = {
 }  // namespace
 
 const forms::BitmapResources& libraryResources() {
-  // A page of code whose lines step in, each indentation marked by a red tab, on the grey of a
-  // menu.
+  // A page of code whose lines step in, each indentation marked by a red tab, on the grey of the
+  // mask colour, which the entry draws transparent.
   static const forms::BitmapResources resources({
       {kMenuFaceBitmap,
        kPalette,

@@ -17,6 +17,7 @@
 #include "environment/addin_interface.h"
 #include "environment/vbide.h"
 #include "environment/vbide_interfaces.h"
+#include "forms/picture.h"
 #include "forms/services.h"
 #include "library_resources.h"
 #include "mzuradid.h"
@@ -185,10 +186,12 @@ private:
   }
 
   // The entry's face comes through the clipboard, which gets back what the user had put there.
+  // Its grey is the mask colour: transparent, as on the panel's button, so that only the page
+  // shows on the menu.
   void pasteFace() {
     forms::Services& services = forms::services();
     const ClipboardKept kept(services);
-    services.setClipboardPicture(libraryResources().picture(kMenuFaceBitmap));
+    services.setClipboardPicture(forms::transparentMask(libraryResources().picture(kMenuFaceBitmap)));
     LateBound(leBouton).call("PasteFace");
   }
 

@@ -154,6 +154,15 @@ TEST_F(Connection, EveryConnectModeShowsTheWindowAndAllButExternalAddTheEntry) {
       EXPECT_EQ(face.width, 15);
       EXPECT_EQ(face.height, 13);
       EXPECT_TRUE(face.wellFormed());
+      // Its grey, the mask colour, is transparent; every other pixel is opaque.
+      const auto transparent = std::count(face.pixels.begin(), face.pixels.end(), 0u);
+      EXPECT_GT(transparent, 0);
+      for (const std::uint32_t pixel : face.pixels) {
+        if (pixel != 0) {
+          EXPECT_EQ(pixel >> 24, 0xFFu) << std::hex << pixel;
+        }
+        EXPECT_NE(pixel & 0xFFFFFFu, forms::defaultMaskColor) << std::hex << pixel;
+      }
     }
     disconnect();
     EXPECT_TRUE(entries().empty());

@@ -2,19 +2,29 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
+
+#include "window_fit.h"
 
 namespace atelier {
 namespace {
 
 // Design sizes are in twips; a tool window opens at 15 twips per pixel, whatever the screen.
 constexpr int kTwipsPerPixel = 15;
+
+// A document's minimum width in pixels, rounded up so that nothing of it is cut.
+int minWidthOf(forms::HostedDocument& document) {
+  return std::max(0, (document.minWidth() + kTwipsPerPixel - 1) / kTwipsPerPixel);
+}
 constexpr const char* kPlacementGroup = "toolWindows/";
 
 // A dock whose close button hides its window in the model rather than only on the screen.
@@ -64,7 +74,9 @@ QString settingsPath() {
 }
 
 DockView::DockView(environment::Environment& environment, QMainWindow& window, QString settingsPath)
-    : QObject(&window), environment_(environment), window_(window), settingsPath_(std::move(settingsPath)) {}
+    : QObject(&window), environment_(environment), window_(window), settingsPath_(std::move(settingsPath)) {
+  window_.installEventFilter(this);
+}
 
 QDockWidget* DockView::dock(environment::ToolWindowId window) const {
   const auto found = hosted_.find(window);
@@ -92,8 +104,9 @@ void DockView::toolWindowCreated(const environment::ToolWindowInfo& info) {
     nothing->setAccessibleName(nothing->text());
     dock->setWidget(nothing);
   }
+  const int minWidth = hosted.document ? minWidthOf(*hosted.document) : 0;
   hosted_[id] = std::move(hosted);
-  place(*dock, hosted_[id].placementKey, designSize);
+  place(*dock, hosted_[id].placementKey, designSize, minWidth);
   dock->setVisible(info.visible);
 }
 
@@ -101,7 +114,10 @@ void DockView::toolWindowShown(environment::ToolWindowId window, bool visible) {
   QDockWidget* shown = dock(window);
   if (!shown) return;
   shown->setVisible(visible);
-  if (visible) shown->raise();
+  if (visible) {
+    shown->raise();
+    keepWholeLater();
+  }
 }
 
 void DockView::toolWindowCaptionChanged(environment::ToolWindowId window) {
@@ -127,7 +143,7 @@ void DockView::toolWindowClosed(environment::ToolWindowId window) {
   hosted.dock->deleteLater();
 }
 
-void DockView::place(QDockWidget& dock, const QString& key, QSize designSize) {
+void DockView::place(QDockWidget& dock, const QString& key, QSize designSize, int minWidth) {
   QSettings settings(settingsPath_, QSettings::IniFormat);
   settings.beginGroup(QLatin1String(kPlacementGroup) + key);
   const bool remembered = !key.isEmpty() && settings.contains(QStringLiteral("area"));
@@ -137,13 +153,47 @@ void DockView::place(QDockWidget& dock, const QString& key, QSize designSize) {
   window_.addDockWidget(area, &dock);
   if (remembered && settings.value(QStringLiteral("floating")).toBool() && geometry.isValid()) {
     dock.setFloating(true);
-    dock.setGeometry(geometry);
+    // The screen may be smaller than the one it was left on, or scaled more.
+    dock.setGeometry(fittedGeometry(geometry, availableArea(window_)));
     return;
   }
   const QSize size = geometry.isValid() ? geometry.size() : designSize;
   if (size.isEmpty()) return;
   const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-  window_.resizeDocks({&dock}, {sideways ? size.width() : size.height()}, sideways ? Qt::Horizontal : Qt::Vertical);
+  window_.resizeDocks({&dock}, {sideways ? std::max(size.width(), minWidth) : size.height()},
+                      sideways ? Qt::Horizontal : Qt::Vertical);
+}
+
+bool DockView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Resize) keepWholeLater();
+  return QObject::eventFilter(watched, event);
+}
+
+// Once the main window's layout has placed the docks for its new size.
+void DockView::keepWholeLater() {
+  if (keepWholePending_) return;
+  keepWholePending_ = true;
+  QTimer::singleShot(0, this, [this] { keepWhole(); });
+}
+
+// The docks at the sides that are narrower than their documents get the width back from the
+// central widget, as far as its own minimum lets it go.
+void DockView::keepWhole() {
+  keepWholePending_ = false;
+  QList<QDockWidget*> docks;
+  QList<int> widths;
+  for (const auto& [id, hosted] : hosted_) {
+    QDockWidget* dock = hosted.dock;
+    QWidget* content = dock && hosted.document ? dock->widget() : nullptr;
+    if (!content || dock->isFloating() || !dock->isVisible()) continue;
+    const Qt::DockWidgetArea area = window_.dockWidgetArea(dock);
+    if (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea) continue;
+    const int needed = minWidthOf(*hosted.document);
+    if (content->width() >= needed) continue;
+    docks << dock;
+    widths << needed + dock->width() - content->width();
+  }
+  if (!docks.isEmpty()) window_.resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 void DockView::remember(const Hosted& hosted) const {

@@ -1,7 +1,9 @@
 // Tool windows as dock widgets: one for each window the model creates, hosting its document's
 // widget; placed where the user last left a window of the same position identifier (area,
-// floating, geometry), remembered across runs in atelier's settings file. Closing a dock hides
-// the window in the model; the model's Visible shows and hides it.
+// floating, geometry), remembered across runs in atelier's settings file, within the screen.
+// Closing a dock hides the window in the model; the model's Visible shows and hides it. A window
+// docked at a side is kept as wide as its document's minimum width wherever the main window has
+// room: after the main window shrinks and grows again, the document is whole.
 #pragma once
 
 #include <QObject>
@@ -43,13 +45,17 @@ private:
     QString placementKey;                             // empty: a window that has no position
   };
 
-  void place(QDockWidget& dock, const QString& key, QSize designSize);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void place(QDockWidget& dock, const QString& key, QSize designSize, int minWidth);
   void remember(const Hosted& hosted) const;
+  void keepWholeLater();
+  void keepWhole();
 
   environment::Environment& environment_;
   QMainWindow& window_;
   QString settingsPath_;
   std::map<environment::ToolWindowId, Hosted> hosted_;
+  bool keepWholePending_ = false;
 };
 
 }  // namespace atelier

@@ -24,6 +24,7 @@
 #include "dock_view.h"
 #include "file_guard.h"
 #include "menu_view.h"
+#include "window_fit.h"
 
 namespace atelier {
 namespace {
@@ -67,7 +68,7 @@ MainWindow::MainWindow(environment::Environment& environment, const QString& set
   setObjectName(QStringLiteral("mainWindow"));
   setAccessibleName(QString::fromUtf8(kName));
   setWindowTitle(QString::fromUtf8(kName));
-  resize(kDefaultSize);
+  resize(fittedSize(kDefaultSize, availableArea(*this)));
   setDockOptions(dockOptions() | QMainWindow::AllowTabbedDocks);
 
   menuBar()->setAccessibleName(QStringLiteral("Barre de menus"));

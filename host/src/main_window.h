@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow, private environment::Observer {
   Q_OBJECT
 
 public:
+  // The first size, where the screen has room for it (window_fit.h).
   static constexpr QSize kDefaultSize{960, 680};
 
   // `settingsPath`: where the docks' placements are kept.

@@ -17,13 +17,16 @@ struct Outcome {
   QString err;
 };
 
-// Runs atelier with its own settings folder; `display` false runs it with no display at all.
-Outcome run(const QStringList& arguments, bool display, const QString& configFolder) {
+// Runs atelier with its own settings folder; `display` false runs it with no display at all,
+// `platform` names the offscreen platform with its options.
+Outcome run(const QStringList& arguments, bool display, const QString& configFolder,
+            const QString& platform = QStringLiteral("offscreen"), const QString& scaleFactor = QString()) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     environment.remove(QString::fromLatin1(name));
-  if (display) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (display) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  if (!scaleFactor.isEmpty()) environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(QStringLiteral(ATELIER_BINARY), arguments);
@@ -77,7 +80,32 @@ void ProgramTest::screenshotWritesTheMainWindow() {
   QCOMPARE(outcome.status, 0);
   const QImage image(picture);
   QVERIFY2(!image.isNull(), qPrintable(outcome.err));
-  QCOMPARE(image.size(), MainWindow::kDefaultSize);
+  // Within the offscreen platform's screen, 800 x 800.
+  QCOMPARE(image.size(), QSize(720, 680));
+}
+
+// A screen of 1400 x 900 at a scale factor of 1 and 2: the window opens within it.
+void ProgramTest::firstSizeFitsTheScreen_data() {
+  QTest::addColumn<QString>("scaleFactor");
+  QTest::addColumn<QSize>("size");  // the picture's, in the screen's pixels
+  QTest::newRow("1") << "1" << MainWindow::kDefaultSize;
+  QTest::newRow("2") << "2" << QSize(1260, 810);
+}
+
+void ProgramTest::firstSizeFitsTheScreen() {
+  QFETCH(QString, scaleFactor);
+  QFETCH(QSize, size);
+  QTemporaryDir folder;
+  const QString screens = folder.filePath(QStringLiteral("screens.json"));
+  writeBytes(screens, R"({"screens": [{"name": "petit", "x": 0, "y": 0, "width": 1400, "height": 900,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  const QString picture = folder.filePath(QStringLiteral("atelier.png"));
+  const Outcome outcome = run({QStringLiteral("--screenshot"), picture, QStringLiteral(ATELIER_SAMPLE)}, true,
+                              folder.path(), QStringLiteral("offscreen:configfile=") + screens, scaleFactor);
+  QCOMPARE(outcome.status, 0);
+  const QImage image(picture);
+  QVERIFY2(!image.isNull(), qPrintable(outcome.err));
+  QCOMPARE(image.size(), size);
 }
 
 void ProgramTest::fileThatCannotBeOpenedIsLeftOut() {

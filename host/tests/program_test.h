@@ -13,6 +13,8 @@ private slots:
   void answersWithoutADisplay_data();
   void answersWithoutADisplay();
   void screenshotWritesTheMainWindow();
+  void firstSizeFitsTheScreen_data();
+  void firstSizeFitsTheScreen();
   void fileThatCannotBeOpenedIsLeftOut();
 };
 

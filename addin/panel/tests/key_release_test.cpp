@@ -30,12 +30,25 @@ struct Case {
   bool label1Visible;
 };
 
-TEST(KeyRelease, WhatEachReleaseEvaluates) {
+std::string where(const Case& c) {
+  return std::string(c.zone == Zone::TXTtwips ? "TXTtwips" : "TXTpixel") + " key " + std::to_string(c.key) + " text '" +
+         std::string(c.text) + "' coefficient '" + std::string(c.coefficient) + "'";
+}
+
+void expectPlan(const Case& c, const ZoneMemory& memory) {
+  const auto plan = planKeyRelease(c.zone, c.key, c.text, c.coefficient, memory);
+  ASSERT_EQ(plan.has_value(), c.evaluated.has_value()) << where(c);
+  if (!plan) return;
+  EXPECT_EQ(plan->text, *c.evaluated) << where(c);
+  EXPECT_EQ(plan->label1Visible, c.label1Visible) << where(c);
+}
+
+// Releases after the text changed: the zone remembers another text.
+TEST(KeyRelease, WhatAReleaseThatChangedTheTextEvaluates) {
   const Case cases[] = {
       // Every key but Enter converts, with the texts joined as they stand.
       {Zone::TXTtwips, kZero, "100", "15", "100/15", true},
       {Zone::TXTtwips, kShift, "8-2", "15", "8-2/15", true},
-      {Zone::TXTtwips, kLeftArrow, "", "15", "/15", true},
       {Zone::TXTtwips, kZero, "100", "", "100/", true},
       {Zone::TXTtwips, kZero, "100", "abc", "100/abc", true},
       // Enter in the left zone shows the value undivided and hides the coefficient.
@@ -59,15 +72,28 @@ TEST(KeyRelease, WhatEachReleaseEvaluates) {
       // The joined text is what is judged: a coefficient may complete a definition.
       {Zone::TXTtwips, kZero, "f(x", "=2", std::nullopt, false},
   };
-  for (const Case& c : cases) {
-    const auto plan = planKeyRelease(c.zone, c.key, c.text, c.coefficient);
-    const std::string where = std::string(c.zone == Zone::TXTtwips ? "TXTtwips" : "TXTpixel") + " key " +
-                              std::to_string(c.key) + " text '" + std::string(c.text) + "'";
-    ASSERT_EQ(plan.has_value(), c.evaluated.has_value()) << where;
-    if (!plan) continue;
-    EXPECT_EQ(plan->text, *c.evaluated) << where;
-    EXPECT_EQ(plan->label1Visible, c.label1Visible) << where;
-  }
+  for (const Case& c : cases) expectPlan(c, {"autre", std::string(c.coefficient)});
+}
+
+// The zone's text as the last evaluation or write left it: only Enter evaluates, and in the left
+// zone a coefficient other than the one it last divided by.
+TEST(KeyRelease, AReleaseThatChangedNothingEvaluatesNothing) {
+  const Case cases[] = {
+      {Zone::TXTtwips, kLeftArrow, "(100+50)*2", "15", std::nullopt, false},
+      {Zone::TXTtwips, kShift, "x=3", "15", std::nullopt, false},
+      {Zone::TXTtwips, kLeftArrow, "", "15", std::nullopt, false},
+      {Zone::TXTpixel, kShift, "20", "15", std::nullopt, false},
+      // The right zone multiplies by whatever the coefficient says: no memory of it.
+      {Zone::TXTpixel, kLeftArrow, "20", "4", std::nullopt, false},
+      {Zone::TXTtwips, kEnterKey, "x=3", "15", "x=3", false},
+      {Zone::TXTpixel, kEnterKey, "20", "15", "20*15", true},
+      {Zone::TXTpixel, kEnterKey, "g(y)=y+1", "15", "g(y)=y+1", false},
+      // The coefficient changed since the left zone last divided by it.
+      {Zone::TXTtwips, kLeftArrow, "100", "4", "100/4", true},
+      {Zone::TXTtwips, kShift, "100", "", "100/", true},
+      {Zone::TXTtwips, kShift, "f(x", "=2", std::nullopt, false},
+  };
+  for (const Case& c : cases) expectPlan(c, {std::string(c.text), "15"});
 }
 
 }  // namespace

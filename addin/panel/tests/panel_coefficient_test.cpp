@@ -102,8 +102,8 @@ TEST_F(SetUpStatements, KorvelRegisteredAfterThePanelIsMade) {
   EXPECT_FALSE(Label1().isVisible());
 
   registerKorvel();
-  QTest::keyClick(&TXTtwips(), Qt::Key_End);
-  EXPECT_EQ(text(TXTpixel()), "2");
+  QTest::keyClicks(&TXTtwips(), "0");
+  EXPECT_EQ(text(TXTpixel()), "20");
   EXPECT_TRUE(Label1().isVisible());
 }
 

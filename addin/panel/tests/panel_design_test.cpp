@@ -23,6 +23,7 @@ TEST_F(Design, ControlsStandAsDesigned) {
   const Placed designed[] = {
       {"TXTtwips", 30, 30, 1635, 285},     {"TXTpixel", 2220, 30, 1275, 285},       {"Label1", 1740, 60, 315, 285},
       {"LSTaddTAB", 120, 720, 1815, 2595}, {"LSTremoveTAB", 2040, 720, 1815, 2595}, {"Command1", 3660, 30, 315, 285},
+      {"Historique", 30, 345, 6600, 3480},
   };
   for (const Placed& p : designed) {
     const QWidget& w = control(p.name);
@@ -54,7 +55,7 @@ TEST_F(Design, ControlsStandAsDesigned) {
 
 TEST_F(Design, TabOrderFollowsTheTabIndexes) {
   makePanel();
-  const QStringList order = {"TXTtwips", "TXTpixel", "Label1", "LSTaddTAB", "LSTremoveTAB", "Command1"};
+  const QStringList order = {"TXTtwips", "TXTpixel", "Label1", "LSTaddTAB", "LSTremoveTAB", "Command1", "Historique"};
   QStringList chain;
   QWidget* w = root();
   do {

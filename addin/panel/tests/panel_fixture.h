@@ -72,6 +72,7 @@ protected:
   QLineEdit& TXTpixel() const { return control<QLineEdit>("TXTpixel"); }
   QLineEdit& Label1() const { return control<QLineEdit>("Label1"); }
   QPushButton& Command1() const { return control<QPushButton>("Command1"); }
+  QListWidget& Historique() const { return control<QListWidget>("Historique"); }
 
   // The box emptied, then `text` typed into it key by key, each release reaching KeyUp.
   static void retype(QLineEdit& box, const QString& text) {

@@ -6,6 +6,7 @@ namespace ardemix::testing {
 namespace {
 
 constexpr const char* kDivisionByZero = "traiterOpBinaire : Division par zéro";
+const QColor kRed(0xD9, 0x3A, 0x2B);
 
 class ReportMarkTest : public PanelTest {
 protected:
@@ -20,9 +21,12 @@ protected:
 };
 
 TEST_F(ReportMarkTest, MarksTheZoneThatShowsTheResult) {
+  const QColor desktop = TXTpixel().palette().color(QPalette::Text);
   retype(TXTtwips(), "1/0");
   EXPECT_EQ(text(TXTpixel()), "0");  // the value as Korvel gives it
   EXPECT_TRUE(marked(TXTpixel()));
+  EXPECT_EQ(TXTpixel().palette().color(QPalette::Text), kRed) << "written in red";
+  EXPECT_EQ(TXTtwips().palette().color(QPalette::Text), desktop);
   EXPECT_EQ(TXTpixel().toolTip().toStdString(), kDivisionByZero);
   EXPECT_FALSE(marked(TXTtwips()));
   EXPECT_TRUE(TXTtwips().hasFocus());
@@ -37,6 +41,7 @@ TEST_F(ReportMarkTest, MarksTheZoneThatShowsTheResult) {
   retype(TXTtwips(), "2");
   EXPECT_FALSE(marked(TXTpixel()));
   EXPECT_TRUE(TXTpixel().toolTip().isEmpty());
+  EXPECT_EQ(TXTpixel().palette().color(QPalette::Text), desktop);
 }
 
 TEST_F(ReportMarkTest, FollowsTheLastEvaluationFromEitherZone) {
@@ -45,7 +50,9 @@ TEST_F(ReportMarkTest, FollowsTheLastEvaluationFromEitherZone) {
   retype(TXTpixel(), "1/0");  // 1/0*15
   EXPECT_TRUE(marked(TXTtwips()));
   EXPECT_EQ(TXTtwips().toolTip().toStdString(), kDivisionByZero);
+  EXPECT_EQ(TXTtwips().palette().color(QPalette::Text), kRed);
   EXPECT_FALSE(marked(TXTpixel()));
+  EXPECT_NE(TXTpixel().palette().color(QPalette::Text), kRed);
   EXPECT_TRUE(TXTpixel().toolTip().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 // The two zones: what each key release evaluates and where its value goes, the coefficient box
 // shown or hidden, the whole text selected on entering a zone, and the definitions that wait
 // for Enter.
+#include <QClipboard>
+
 #include "panel_fixture.h"
 
 namespace ardemix::testing {
@@ -15,34 +17,95 @@ protected:
   }
 };
 
-TEST_F(Zones, LeftZoneDividesOnEveryKeyAndShowsTheValueOnEnter) {
+TEST_F(Zones, LeftZoneDividesOnEveryChangeAndShowsTheValueOnEnter) {
   retype(TXTtwips(), "100");
   EXPECT_EQ(text(TXTpixel()), "6,66666666666667");
   EXPECT_TRUE(Label1().isVisible());
   pressEnter(TXTtwips());
   EXPECT_EQ(text(TXTpixel()), "100");
   EXPECT_FALSE(Label1().isVisible());
-  // Any other key converts again, arrows and Shift included.
-  QTest::keyClick(&TXTtwips(), Qt::Key_Left);
-  EXPECT_EQ(text(TXTpixel()), "6,66666666666667");
+  // Keys that change nothing bring back neither the division nor the coefficient box.
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_Home, Qt::Key_End, Qt::Key_Control}) {
+    QTest::keyClick(&TXTtwips(), key);
+    EXPECT_EQ(text(TXTpixel()), "100") << "key " << key;
+    EXPECT_FALSE(Label1().isVisible()) << "key " << key;
+  }
+  QTest::keyClicks(&TXTtwips(), "0");
+  EXPECT_EQ(text(TXTpixel()), "66,6666666666667");
   EXPECT_TRUE(Label1().isVisible());
   pressEnter(TXTtwips());
-  QTest::keyClick(&TXTtwips(), Qt::Key_Shift);
-  EXPECT_TRUE(Label1().isVisible());
+  EXPECT_EQ(text(TXTpixel()), "1000");  // Enter evaluates, changed or not
 }
 
-TEST_F(Zones, RightZoneMultipliesWhateverTheKey) {
+// The right zone converts whatever key changed its text, and on Enter; the others leave the left
+// zone alone.
+TEST_F(Zones, RightZoneMultipliesOnEveryChangeAndOnEnter) {
   retype(TXTpixel(), "20");
   EXPECT_EQ(text(TXTtwips()), "300");
   EXPECT_TRUE(Label1().isVisible());
   pressEnter(TXTtwips());  // hides the coefficient box
+  ASSERT_FALSE(Label1().isVisible());
   TXTpixel().setText("20");
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Right, Qt::Key_Shift}) {
-    TXTtwips().clear();
+  pressEnter(TXTpixel());
+  EXPECT_EQ(text(TXTtwips()), "300");
+  EXPECT_TRUE(Label1().isVisible());
+  TXTtwips().setText("gardé");
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Shift, Qt::Key_End}) {
     QTest::keyClick(&TXTpixel(), key);
-    EXPECT_EQ(text(TXTtwips()), "300") << "key " << key;
-    EXPECT_TRUE(Label1().isVisible()) << "key " << key;
+    EXPECT_EQ(text(TXTtwips()), "gardé") << "key " << key;
   }
+  QTest::keyClick(&TXTpixel(), Qt::Key_Backspace);
+  EXPECT_EQ(text(TXTtwips()), "30");
+}
+
+// Moving between the zones and copying a result keep the expression as typed; an assignment is
+// not made again by releases that change nothing.
+TEST_F(Zones, MovingAndCopyingLeaveBothZonesAsTheyAre) {
+  retype(TXTtwips(), "(100+50)*2");
+  ASSERT_EQ(text(TXTpixel()), "20");
+  QTest::keyClick(&TXTtwips(), Qt::Key_Tab);
+  ASSERT_TRUE(TXTpixel().hasFocus());
+  QTest::keyClick(&TXTpixel(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "20");
+  QTest::keyClick(&TXTpixel(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(TXTtwips().hasFocus());
+  // Shift+Tab from the coefficient box arrives in the right zone.
+  Label1().setFocus();
+  QTest::keyClick(&Label1(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(TXTpixel().hasFocus());
+  QTest::keyClick(&TXTpixel(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(text(TXTtwips()), "(100+50)*2");
+  EXPECT_EQ(text(TXTpixel()), "20");
+
+  retype(TXTtwips(), "x=3");
+  pressEnter(TXTtwips());
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_Right}) QTest::keyClick(&TXTtwips(), key);
+  EXPECT_EQ(text(TXTpixel()), "3");
+  retype(TXTpixel(), "x");
+  EXPECT_EQ(text(TXTtwips()), "45");  // x is 3, not 3/15
+}
+
+// A coefficient changed since the left zone divided by it: the next release divides by the new
+// one, into the right zone only.
+TEST_F(Zones, ANewCoefficientConvertsOnTheNextRelease) {
+  retype(TXTtwips(), "100");
+  Label1().setText("4");
+  QTest::keyClick(&TXTtwips(), Qt::Key_End);
+  EXPECT_EQ(text(TXTpixel()), "25");
+  EXPECT_EQ(text(TXTtwips()), "100");
+  TXTpixel().setText("gardé");
+  QTest::keyClick(&TXTtwips(), Qt::Key_End);
+  EXPECT_EQ(text(TXTpixel()), "gardé");
+}
+
+// A written value shows its start, the caret before its first character.
+TEST_F(Zones, AWrittenValueShowsItsStart) {
+  retype(TXTtwips(), "100");
+  ASSERT_EQ(text(TXTpixel()), "6,66666666666667");
+  EXPECT_EQ(TXTpixel().cursorPosition(), 0);
+  retype(TXTpixel(), "123456789012");
+  EXPECT_EQ(TXTtwips().cursorPosition(), 0);
+  EXPECT_EQ(TXTpixel().cursorPosition(), 12);  // the zone typed into keeps its caret
 }
 
 TEST_F(Zones, TextsAreJoinedWithoutParentheses) {
@@ -110,7 +173,7 @@ TEST_F(Zones, ADefinitionWaitsForEnterInTheRightZone) {
   EXPECT_EQ(text(TXTtwips()), "30");  // (1+1)*15
 }
 
-TEST_F(Zones, AnAssignmentConvertsOnEveryKey) {
+TEST_F(Zones, AnAssignmentConvertsOnEveryChange) {
   retype(TXTtwips(), "y=30");
   EXPECT_EQ(text(TXTpixel()), "2");  // y=30/15
   retype(TXTtwips(), "y");

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 #include "forms/document.h"
 #include "forms/error.h"
@@ -30,14 +31,11 @@ void CommandButton::setPicture(const Picture& picture) {
     return;
   }
   if (!picture.wellFormed()) throw Error(ErrorKind::InvalidArgument, "image");
+  const Picture drawn = transparentMask(picture);
   QImage image(picture.width, picture.height, QImage::Format_ARGB32);
   for (std::int32_t y = 0; y < picture.height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
-    for (std::int32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t pixel = picture.pixels[row + static_cast<std::size_t>(x)];
-      line[x] = (pixel & 0xFFFFFFu) == defaultMaskColor ? 0u : pixel;
-    }
+    std::copy_n(drawn.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width, picture.width,
+                reinterpret_cast<QRgb*>(image.scanLine(y)));
   }
   button.setIcon(QIcon(QPixmap::fromImage(image)));
   button.setIconSize(QSize(picture.width, picture.height));

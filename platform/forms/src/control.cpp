@@ -1,8 +1,10 @@
 #include "forms/control.h"
 
+#include <QPalette>
 #include <QTextDocument>
 #include <stdexcept>
 
+#include "forms/color.h"
 #include "forms/document.h"
 #include "forms/error.h"
 #include "forms/twips.h"
@@ -12,7 +14,7 @@
 namespace forms {
 
 Control::Control(Document& document, std::string name, QWidget* widget)
-    : document_(document), name_(std::move(name)), widget_(widget) {
+    : document_(document), name_(std::move(name)), widget_(widget), foreColor_(color::windowText) {
   QString qtName;
   try {
     qtName = detail::qtText(name_);
@@ -93,6 +95,19 @@ void Control::setToolTipText(std::string_view text) {
   if (Qt::mightBeRichText(shown)) shown = "<qt>" + shown.toHtmlEscaped().replace('\n', "<br>") + "</qt>";
   live().setToolTip(shown);
   toolTip_ = text;
+}
+
+void Control::setForeColor(std::uint32_t color) {
+  if (!color::isValid(color)) throw Error(ErrorKind::InvalidPropertyValue, "ForeColor");
+  // A palette that sets nothing gives the widget back the one it inherits, the desktop's.
+  QPalette palette;
+  if (!color::isSystem(color)) {
+    const QColor text = QColor::fromRgb(static_cast<QRgb>(color));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+  }
+  live().setPalette(palette);
+  foreColor_ = color;
 }
 
 std::int32_t Control::TabIndex() const { return document_.tabIndexOf(*this); }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "forms/command_button.h"
+#include "forms/error.h"
 #include "forms/label.h"
 #include "forms/list_box.h"
 #include "forms/text_box.h"
@@ -76,6 +77,11 @@ Document::~Document() {
 
 float Document::ScaleWidth() const { return root_ ? twipsFromDips(root_->contentsRect().width()) : 0.0f; }
 float Document::ScaleHeight() const { return root_ ? twipsFromDips(root_->contentsRect().height()) : 0.0f; }
+
+void Document::setMinWidth(std::int32_t twips) {
+  if (twips < 0) throw Error(ErrorKind::InvalidPropertyValue, "MinWidth");
+  minWidth_ = twips;
+}
 
 void Document::created() {
   if (created_) return;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <limits>
 
 #include "forms/document.h"
@@ -14,24 +15,64 @@
 #include "qt_text.h"
 
 namespace forms::detail {
+namespace {
+
+// The widget that had the focus when the last mouse or key press came, and the one that has it
+// since, as far as the runtime saw: from the application's focus changes, and from the window's
+// focus widget at each press, for the windows that get no focus events. Made with the first
+// text box, it lives as long as the application.
+class FocusTracker final : public QObject {
+public:
+  static FocusTracker& instance() {
+    static QPointer<FocusTracker> tracker;
+    if (!tracker) tracker = new FocusTracker;
+    return *tracker;
+  }
+  // The focus as it stood before the input event being delivered now.
+  QWidget* before() const noexcept { return before_; }
+  QWidget* current() const noexcept { return current_; }
+  void entered(QWidget* box) noexcept { current_ = box; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+      if (auto* w = qobject_cast<QWidget*>(watched)) {
+        before_ = current_;
+        if (QWidget* focus = w->window()->focusWidget()) current_ = focus;
+      }
+    }
+    return false;
+  }
+
+private:
+  FocusTracker() : QObject(qApp) {
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now) current_ = now;
+    });
+  }
+
+  QPointer<QWidget> before_;
+  QPointer<QWidget> current_;
+};
+
+}  // namespace
 
 class TextBoxWidget final : public QLineEdit {
 public:
-  TextBoxWidget(QWidget* parent, TextBox* owner) : QLineEdit(parent), owner_(owner) {
+  TextBoxWidget(QWidget* parent, TextBox* owner) : QLineEdit(parent), owner_(owner), focus_(FocusTracker::instance()) {
     // The platform's text box holds as much as memory allows; Qt's would cut at 32767.
     setMaxLength(std::numeric_limits<int>::max());
-    // The application's focus goes elsewhere: the next time the box gets it, it is news.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-      if (now && now != this) focusWentElsewhere_ = true;
-    });
   }
   void release() noexcept { owner_ = nullptr; }
 
 protected:
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
-    if (!focusWentElsewhere_) return;
-    focusWentElsewhere_ = false;
+    // Told before the application's focus change: the tracker still holds where it came from.
+    if (focus_.current() == this) return;
+    focus_.entered(this);
     if (event->reason() == Qt::MouseFocusReason) {
       gotFocusAfterPress_ = true;
     } else {
@@ -45,8 +86,11 @@ protected:
   void mousePressEvent(QMouseEvent* event) override {
     QLineEdit::mousePressEvent(event);
     pressedInside_ = event->button() == Qt::LeftButton;
+    // No focus event came: the press moved the focus of a window that is not active.
+    if (focus_.before() != this && focus_.current() == this && hasFocusInItsWindow()) gotFocusAfterPress_ = true;
     if (gotFocusAfterPress_) {
       gotFocusAfterPress_ = false;
+      focus_.entered(this);
       gotFocus();
     }
   }
@@ -59,17 +103,24 @@ protected:
   }
   void keyReleaseEvent(QKeyEvent* event) override {
     QLineEdit::keyReleaseEvent(event);
+    // The key pressed elsewhere brought the focus here without a focus event (Tab in a window
+    // that is not active): the box is entered before its KeyUp.
+    if (focus_.current() != this && hasFocusInItsWindow()) {
+      focus_.entered(this);
+      gotFocus();
+    }
     if (event->isAutoRepeat() || !owner_ || !owner_->listening()) return;
     runHandler(owner_->keyUp_, keyCode(*event), shiftState(*event));
   }
 
 private:
+  bool hasFocusInItsWindow() const { return window()->focusWidget() == this; }
   void gotFocus() {
     if (owner_ && owner_->listening()) runHandler(owner_->gotFocus_);
   }
 
   TextBox* owner_;
-  bool focusWentElsewhere_ = true;
+  FocusTracker& focus_;
   bool gotFocusAfterPress_ = false;
   bool pressedInside_ = false;
 };
@@ -109,7 +160,12 @@ detail::TextBoxWidget& TextBox::box() const { return static_cast<detail::TextBox
 
 std::string TextBox::Text() const { return detail::utf8(box().text()); }
 
-void TextBox::setText(std::string_view text) { box().setText(detail::qtText(text)); }
+void TextBox::setText(std::string_view text) {
+  detail::TextBoxWidget& b = box();
+  b.setText(detail::qtText(text));
+  // Qt leaves the cursor at the end and shows the end of a text too long for the box.
+  b.setCursorPosition(0);
+}
 
 std::int32_t TextBox::SelStart() const {
   const detail::TextBoxWidget& b = box();

@@ -6,7 +6,9 @@
 #include <QListWidget>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "forms/color.h"
 #include "forms/twips.h"
 #include "sheet.h"
 
@@ -206,6 +208,36 @@ TEST_F(Controls, TextIsKeptByteForByte) {
   EXPECT_EQ(twips_.Text(), "gardé");
 }
 
+// A text set shows its start, however long, and a box that was scrolled to its end comes back.
+TEST_F(Controls, ASetTextShowsItsStart) {
+  auto& box = *static_cast<QLineEdit*>(pixel_.widget());
+  sheet_.show();
+  box.setText(QString(200, u'8'));
+  box.end(false);
+  pixel_.setText("6,66666666666667" + std::string(50, '6'));
+  EXPECT_EQ(box.cursorPosition(), 0);
+  EXPECT_EQ(pixel_.SelStart(), 0);
+  EXPECT_EQ(pixel_.SelLength(), 0);
+  // The first character is drawn at the box's left edge: the cursor's rectangle is there.
+  EXPECT_LT(box.inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8);
+}
+
+// The text's colour: any red, green and blue, or the desktop's colour of window text again.
+TEST_F(Controls, ForeColorColoursTheText) {
+  auto& box = *static_cast<QLineEdit*>(pixel_.widget());
+  const QColor desktop = box.palette().color(QPalette::Text);
+  EXPECT_EQ(pixel_.ForeColor(), forms::color::windowText);
+  pixel_.setForeColor(0xD93A2B);
+  EXPECT_EQ(pixel_.ForeColor(), 0xD93A2Bu);
+  EXPECT_EQ(box.palette().color(QPalette::Text), QColor(0xD9, 0x3A, 0x2B));
+  EXPECT_EQ(errorKindOf([&] { pixel_.setForeColor(0x1000000); }), ErrorKind::InvalidPropertyValue);
+  EXPECT_EQ(errorKindOf([&] { pixel_.setForeColor(0x80000005); }), ErrorKind::InvalidPropertyValue);
+  EXPECT_EQ(pixel_.ForeColor(), 0xD93A2Bu);
+  pixel_.setForeColor(forms::color::windowText);
+  EXPECT_EQ(box.palette().color(QPalette::Text), desktop);
+  EXPECT_EQ(twips_.widget()->palette().color(QPalette::Text), desktop) << "one box's colour is its own";
+}
+
 TEST_F(Controls, SelectionsCountCharacters) {
   twips_.setText(
       "\xF0\x9F\x98\x80"
@@ -271,7 +303,49 @@ TEST_F(Controls, ListRowsWithItemData) {
   EXPECT_EQ(errorKindOf([&] { list_.AddItem("\xC3"); }), ErrorKind::InvalidArgument);
   EXPECT_EQ(list_.ListCount(), 3);
 
+  list_.RemoveItem(0);
+  EXPECT_EQ(list_.ListCount(), 2);
+  EXPECT_EQ(list_.List(0), "Select Case");
+  EXPECT_EQ(list_.ItemData(1), -1) << "item data moves with its row";
+  EXPECT_EQ(errorKindOf([&] { list_.RemoveItem(2); }), ErrorKind::InvalidPropertyIndex);
+
   list_.Clear();
   EXPECT_EQ(list_.ListCount(), 0);
   EXPECT_EQ(errorKindOf([&] { list_.List(0); }), ErrorKind::InvalidPropertyIndex);
+}
+
+// One row's colour, the current row and the first row shown, and a Click for each row the user
+// chooses, by the mouse or by Enter or Space.
+TEST_F(Controls, ListRowsChosenColouredAndScrolled) {
+  auto& widget = *static_cast<QListWidget*>(list_.widget());
+  std::vector<std::int32_t> clicked;
+  list_.onClick([&] { clicked.push_back(list_.ListIndex()); });
+  for (int row = 0; row < 100; ++row) list_.AddItem("ligne " + std::to_string(row));
+  sheet_.show();
+  EXPECT_EQ(list_.ListIndex(), -1);
+  EXPECT_EQ(list_.TopIndex(), 0);
+
+  list_.setItemForeColor(3, 0xD93A2B);
+  EXPECT_EQ(list_.ItemForeColor(3), 0xD93A2Bu);
+  EXPECT_EQ(widget.item(3)->foreground().color(), QColor(0xD9, 0x3A, 0x2B));
+  EXPECT_EQ(list_.ItemForeColor(4), forms::color::windowText);
+  EXPECT_EQ(errorKindOf([&] { list_.setItemForeColor(3, 0x1000000); }), ErrorKind::InvalidPropertyValue);
+  EXPECT_EQ(errorKindOf([&] { list_.setItemForeColor(100, 0); }), ErrorKind::InvalidPropertyIndex);
+  list_.setItemForeColor(3, forms::color::windowText);
+  EXPECT_EQ(list_.ItemForeColor(3), forms::color::windowText);
+
+  list_.setTopIndex(40);
+  EXPECT_EQ(list_.TopIndex(), 40);
+  list_.setTopIndex(99);  // the last row: as near the top as the list allows
+  EXPECT_GT(list_.TopIndex(), 40);
+  EXPECT_TRUE(widget.viewport()->rect().contains(widget.visualItemRect(widget.item(99))));
+  EXPECT_TRUE(clicked.empty()) << "scrolling chooses nothing";
+
+  QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, widget.visualItemRect(widget.item(98)).center());
+  QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, widget.visualItemRect(widget.item(98)).center());
+  QTest::keyClick(&widget, Qt::Key_Up);
+  QTest::keyClick(&widget, Qt::Key_Return);
+  QTest::keyClick(&widget, Qt::Key_Space);
+  EXPECT_EQ(clicked, (std::vector<std::int32_t>{98, 98, 97, 97}));
+  EXPECT_EQ(errorKindOf([&] { list_.setTopIndex(100); }), ErrorKind::InvalidPropertyIndex);
 }

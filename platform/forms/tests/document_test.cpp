@@ -89,6 +89,12 @@ TEST_F(Documents, InitializeOnceItsControlsExistThenResizeWithTheInnerWidthInTwi
   ASSERT_TRUE(hosted);
   EXPECT_EQ(hosted->designWidth(), 6660);
   EXPECT_EQ(hosted->designHeight(), 3855);
+  EXPECT_EQ(hosted->minWidth(), 0) << "any width until set";
+  feuilleOf(document).setMinWidth(2025);
+  EXPECT_EQ(hosted->minWidth(), 2025);
+  EXPECT_EQ(forms_test::errorKindOf([&] { feuilleOf(document).setMinWidth(-1); }),
+            forms::ErrorKind::InvalidPropertyValue);
+  EXPECT_EQ(hosted->minWidth(), 2025);
   QWidget* root = hosted->widget();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->size(), QSize(444, 257));

@@ -98,3 +98,39 @@ TEST_F(GotFocus, AfterTheMousePressSoThatTheHandlersSelectionStands) {
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(pixel_.SelLength(), 0);
 }
+
+// A window that is not active gets no focus events (so it is with no window manager once a menu
+// was closed): the press that moves its focus, or the release of the Tab that did, tells the box.
+TEST_F(GotFocus, InAWindowThatIsNotActive) {
+  twips_.SetFocus();
+  got_.clear();
+  QWidget elsewhere;
+  elsewhere.show();
+  activate(&elsewhere);
+  ASSERT_FALSE(sheet_.rootWidget()->isActiveWindow());
+
+  pixel_.setText("12345");
+  pixel_.onGotFocus([this] {
+    got_.emplace_back("TXTpixel");
+    pixel_.setSelStart(0);
+    pixel_.setSelLength(5);
+  });
+  QTest::mouseClick(pixel_.widget(), Qt::LeftButton, {}, QPoint(4, pixel_.widget()->height() / 2));
+  EXPECT_EQ(got_, Names{"TXTpixel"});
+  EXPECT_EQ(pixel_.SelLength(), 5) << "after the press, as in an active window";
+  QTest::mouseClick(pixel_.widget(), Qt::LeftButton, {}, QPoint(4, pixel_.widget()->height() / 2));
+  EXPECT_EQ(got_, Names{"TXTpixel"}) << "a click in the box that has the focus";
+
+  // Keys go to the window's focus widget: Tab is pressed in one box and released in the next.
+  QWindow* window = sheet_.rootWidget()->windowHandle();
+  QTest::keyPress(window, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyRelease(window, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(sheet_.rootWidget()->focusWidget(), twips_.widget());
+  EXPECT_EQ(got_, (Names{"TXTpixel", "TXTtwips"}));
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_EQ(got_, (Names{"TXTpixel", "TXTtwips"}));
+
+  // Activated again, the window gives the focus back to the box that had it: no news.
+  activate(sheet_.rootWidget());
+  EXPECT_EQ(got_, (Names{"TXTpixel", "TXTtwips"}));
+}

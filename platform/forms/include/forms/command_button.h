@@ -15,8 +15,8 @@ namespace forms {
 
 class FORMS_API CommandButton final : public Control {
 public:
-  // The platform's default mask colour, light grey (0xRRGGBB; a pixel's alpha is not compared).
-  static constexpr std::uint32_t defaultMaskColor = 0xC0C0C0;
+  // The platform's default mask colour (forms/picture.h).
+  static constexpr std::uint32_t defaultMaskColor = forms::defaultMaskColor;
 
   ~CommandButton() override;
 

@@ -1,6 +1,7 @@
 // What every control of a document has: a control name (also its widget's object name and
 // accessible name, by which screen readers and black-box tests find it), a place and a size in
-// twips (forms/twips.h), visibility, a tool tip and a place in the document's tab order. A
+// twips (forms/twips.h), visibility, a tool tip, the colour of its text and a place in the
+// document's tab order. A
 // control belongs to its document, which creates it (Document::addTextBox, ...) and deletes it
 // with itself.
 #pragma once
@@ -49,6 +50,10 @@ public:
   // Plain text, read back as it was set.
   const std::string& ToolTipText() const noexcept { return toolTip_; }
   void setToolTipText(std::string_view text);
+  // The colour of the control's text (forms/color.h), forms::color::windowText until set.
+  // Throws Error(InvalidPropertyValue) for a colour the runtime does not know.
+  std::uint32_t ForeColor() const noexcept { return foreColor_; }
+  void setForeColor(std::uint32_t color);
   // The control's place in the document's tab order, from 0. Setting it moves the control
   // there and the ones in between by one place; beyond the last place is the last place.
   // Throws Error(InvalidPropertyValue) for a negative index.
@@ -83,6 +88,7 @@ private:
   QPointer<QWidget> widget_;
   Axis left_, top_, width_, height_;
   std::string toolTip_;
+  std::uint32_t foreColor_;
 };
 
 }  // namespace forms

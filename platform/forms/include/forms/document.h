@@ -42,6 +42,11 @@ public:
   // The inner size of the root widget, in twips; 0 once Qt has deleted it.
   float ScaleWidth() const;
   float ScaleHeight() const;
+  // The narrowest width, in twips, at which the document shows all it holds (0, any width, until
+  // set): a host keeps a docked document at least this wide while it has room. Throws
+  // Error(InvalidPropertyValue) for a negative width.
+  std::int32_t MinWidth() const noexcept { return minWidth_; }
+  void setMinWidth(std::int32_t twips);
 
   // Runs Initialize the first time; later calls do nothing. createDocument calls it.
   void created();
@@ -75,6 +80,7 @@ private:
   std::string name_;
   std::int32_t designWidth_;
   std::int32_t designHeight_;
+  std::int32_t minWidth_ = 0;
   QPointer<QWidget> root_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<Control*> tabOrder_;

@@ -29,6 +29,7 @@ public:
   QWidget* widget() noexcept final { return rootWidget(); }
   std::int32_t designWidth() noexcept final { return Document::designWidth(); }
   std::int32_t designHeight() noexcept final { return Document::designHeight(); }
+  std::int32_t minWidth() noexcept final { return Document::MinWidth(); }
 
 protected:
   DocumentObject(const automation::InterfaceInfo& info, std::string name, std::int32_t designWidth,

@@ -24,6 +24,9 @@ public:
   virtual QWidget* widget() noexcept = 0;
   virtual std::int32_t designWidth() noexcept = 0;   // twips
   virtual std::int32_t designHeight() noexcept = 0;  // twips
+  // The narrowest width, in twips, at which the document shows all it holds; 0 when any will
+  // do. The environment keeps a docked document at least this wide while it has room.
+  virtual std::int32_t minWidth() noexcept = 0;
 
 protected:
   ~HostedDocument() = default;

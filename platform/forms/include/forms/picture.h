@@ -21,4 +21,16 @@ struct Picture {
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 
+// The platform's default mask colour, light grey (0xRRGGBB).
+inline constexpr std::uint32_t defaultMaskColor = 0xC0C0C0;
+
+// `picture` with its pixels of `maskColor` transparent (a pixel's alpha is not compared), as a
+// graphical button or a menu entry draws it.
+inline Picture transparentMask(Picture picture, std::uint32_t maskColor = defaultMaskColor) {
+  for (std::uint32_t& pixel : picture.pixels) {
+    if ((pixel & 0xFFFFFFu) == maskColor) pixel = 0;
+  }
+  return picture;
+}
+
 }  // namespace forms

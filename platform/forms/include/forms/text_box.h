@@ -6,7 +6,10 @@
 //   another window of the application, or the first time. Not when the focus merely comes
 //   back to the box that had it last (the application or the window activated again). When a
 //   mouse press gives the focus, GotFocus comes after the press has placed the cursor, so that
-//   a selection made by the handler stands.
+//   a selection made by the handler stands. A window that the platform leaves inactive (no
+//   window manager, once a menu was closed) sends no focus events: there the press, or the
+//   release of the key (Tab) that brought the focus, raises GotFocus when it reaches a box other
+//   than the one that had the focus last.
 // - KeyUp(keyCode, shift) once per physical release of a key that the box receives, never for
 //   the releases of auto-repeat; codes and shift states of forms/key_codes.h.
 // - Click on a release of the left button inside the box after a press inside it.
@@ -30,7 +33,8 @@ public:
   ~TextBox() override;
 
   std::string Text() const;
-  // Throws Error(InvalidArgument) for bytes that are not UTF-8, and keeps its text then.
+  // Shows the text from its start, the cursor before its first character. Throws
+  // Error(InvalidArgument) for bytes that are not UTF-8, and keeps its text then.
   void setText(std::string_view text);
   // Setting a start puts the cursor there, selecting nothing; setting a length selects that
   // many characters from the start. Beyond the end is the end; negative values throw
