@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "translations.h"
+
 namespace atelier {
 namespace {
 
@@ -35,6 +37,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("atelier"));
   setApplicationDisplayName(QStringLiteral("atelier"));
   setApplicationVersion(QStringLiteral(ATELIER_VERSION));
+  installQtTranslations(*this);
 }
 
 Application::~Application() = default;

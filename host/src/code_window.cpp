@@ -8,10 +8,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "application.h"
 #include "code_editor.h"
-#include "environment/module_file_io.h"
 
 namespace atelier {
 namespace {
@@ -109,9 +110,17 @@ private:
   EditorCodeWindow& window_;
 };
 
-EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
-  environment::LoadedModule loaded = environment::loadModuleFile(pathOnDisk(path));
-  module_ = std::move(loaded.module);
+EditorCodeWindow::EditorCodeWindow(const QString& path)
+    : EditorCodeWindow(path, {}, environment::loadModuleFile(pathOnDisk(path))) {}
+
+std::shared_ptr<EditorCodeWindow> EditorCodeWindow::untitled(const QString& name) {
+  environment::LoadedModule blank{environment::ModuleFile::read("\r\n")};
+  blank.module.setEncoding(environment::Encoding::Windows1252);
+  return std::shared_ptr<EditorCodeWindow>(new EditorCodeWindow({}, name, std::move(blank)));
+}
+
+EditorCodeWindow::EditorCodeWindow(QString path, QString name, environment::LoadedModule loaded)
+    : path_(std::move(path)), untitledName_(std::move(name)), module_(std::move(loaded.module)) {
   if (const char16_t c = firstUnshowable(module_.codeLines())) {
     readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)
                           .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, u'0'));
@@ -139,14 +148,34 @@ EditorCodeWindow::~EditorCodeWindow() {
   if (!editor_->parent()) delete editor_.data();
 }
 
-QString EditorCodeWindow::fileName() const { return QFileInfo(path_).fileName(); }
+QString EditorCodeWindow::fileName() const { return isUntitled() ? untitledName_ : QFileInfo(path_).fileName(); }
 
 bool EditorCodeWindow::isModified() const { return editor_ && editor_->document()->isModified(); }
 
 void EditorCodeWindow::save() {
+  if (isUntitled()) throw std::logic_error("an untitled module is saved as a file");
   follow();
   environment::saveModuleFile(pathOnDisk(path_), module_);
   if (editor_) editor_->document()->setModified(false);
+}
+
+void EditorCodeWindow::saveAs(const QString& path) {
+  follow();
+  if (isUntitled()) {
+    // Windows-1252 unless a line holds what it cannot.
+    module_.setEncoding(environment::Encoding::Windows1252);
+    try {
+      (void)module_.write();
+    } catch (const environment::ModuleFileError&) {
+      module_.setEncoding(environment::Encoding::Utf8);
+    }
+  }
+  environment::saveModuleFile(pathOnDisk(path), module_);
+  path_ = path;
+  if (editor_) {
+    editor_->setAccessibleName(fileName());
+    editor_->document()->setModified(false);
+  }
 }
 
 std::string EditorCodeWindow::caption() { return fileName().toStdString(); }

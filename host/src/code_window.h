@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "environment/code_window.h"
 #include "environment/module_file.h"
+#include "environment/module_file_io.h"
 
 namespace atelier {
 
@@ -26,6 +28,10 @@ public:
   // Reads the module file at `path` into a new editor (read-only for a file that cannot be
   // written); throws environment::ModuleFileError naming the file when it cannot be read.
   explicit EditorCodeWindow(const QString& path);
+  // A module that is not yet a file, named `name` until it is saved: one empty line, no header,
+  // CR LF line ends, saved in Windows-1252 unless it holds a character that Windows-1252 cannot
+  // hold, then in UTF-8.
+  static std::shared_ptr<EditorCodeWindow> untitled(const QString& name);
   // Deletes the editor unless a widget took it.
   ~EditorCodeWindow() override;
   EditorCodeWindow(const EditorCodeWindow&) = delete;
@@ -33,14 +39,22 @@ public:
 
   // Null once the editor is gone (its tab closed while an add-in still holds the window).
   CodeEditor* editor() const { return editor_; }
+  // Empty for an untitled module.
   const QString& path() const { return path_; }
+  bool isUntitled() const { return path_.isEmpty(); }
   QString fileName() const;
   bool isModified() const;
   // Why the editor is read-only, or empty when it is not.
   const QString& readOnlyReason() const { return readOnlyReason_; }
 
+  // The file as it was read or last saved: its encoding and line ends.
+  const environment::ModuleFile& file() const { return module_; }
+
   // Writes the editor's lines into the file (atomically); throws environment::ModuleFileError.
+  // An untitled module has no file to write: save it as one.
   void save();
+  // Writes them into the file at `path`, which the window is from then on.
+  void saveAs(const QString& path);
 
   std::string caption() override;
   bool readOnly() override { return !readOnlyReason_.isEmpty(); }
@@ -53,6 +67,8 @@ public:
   void setSelection(const environment::Selection& selection) override;
 
 private:
+  EditorCodeWindow(QString path, QString name, environment::LoadedModule loaded);
+
   // The module file's code lines follow the editor's again after the user changed them, so
   // that the next edit is repaired against the right lines.
   void follow();
@@ -63,6 +79,7 @@ private:
   class OwnEdit;
 
   QString path_;
+  QString untitledName_;
   environment::ModuleFile module_;
   QString readOnlyReason_;
   QPointer<CodeEditor> editor_;
