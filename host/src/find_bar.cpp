@@ -87,7 +87,6 @@ FindBar::FindBar(std::function<QPlainTextEdit*()> editor, std::function<void(con
   auto* findLabel = new QLabel(QStringLiteral("Re&chercher :"), this);
   find_ = named(new QLineEdit(this), "findText");
   find_->setAccessibleName(QStringLiteral("Rechercher"));
-  find_->setClearButtonEnabled(true);
   findLabel->setBuddy(find_);
   addWidget(findLabel);
   addWidget(find_);
@@ -102,7 +101,6 @@ FindBar::FindBar(std::function<QPlainTextEdit*()> editor, std::function<void(con
   wholeWord_ = named(new QCheckBox(QStringLiteral("&Mot entier"), this), "wholeWord");
   addWidget(matchCase_);
   addWidget(wholeWord_);
-  addSeparator();
   auto* replaceLabel = new QLabel(QStringLiteral("Remplacer &par :"), this);
   replacement_ = named(new QLineEdit(this), "replaceText");
   replacement_->setAccessibleName(QStringLiteral("Remplacer par"));
@@ -110,9 +108,11 @@ FindBar::FindBar(std::function<QPlainTextEdit*()> editor, std::function<void(con
   replacing_ << addWidget(replaceLabel) << addWidget(replacement_)
              << button(QStringLiteral("Remplacer"), [this] { replace(); })
              << button(QStringLiteral("Tout remplacer"), [this] { replaceAll(); });
-  addSeparator();
   button(QStringLiteral("Fermer"), [this] { close(); });
 
+  if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(QStringLiteral("Autres commandes"));
+  }
   connect(find_, &QLineEdit::returnPressed, this,
           [this] { findNext(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
   connect(replacement_, &QLineEdit::returnPressed, this, [this] { replace(); });

@@ -1,6 +1,7 @@
 #include "status_bar.h"
 
 #include <QLabel>
+#include <QSizeGrip>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -61,7 +62,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   messageTimer_ = new QTimer(this);
   messageTimer_->setSingleShot(true);
   messageTimer_->setInterval(kMessageMs);
-  connect(messageTimer_, &QTimer::timeout, message_, &QLabel::clear);
+  connect(messageTimer_, &QTimer::timeout, this, [this] { say(QString()); });
+  say(QString());
+  if (auto* grip = findChild<QSizeGrip*>()) grip->setAccessibleName(QStringLiteral("Redimensionner la fenêtre"));
   showWindow(nullptr);
 }
 
@@ -79,7 +82,9 @@ void StatusBar::showWindow(EditorCodeWindow* window) {
 
 void StatusBar::say(const QString& message) {
   message_->setText(message);
-  messageTimer_->start();
+  // Screen readers say the message, or that there is none.
+  message_->setAccessibleName(message.isEmpty() ? QStringLiteral("Message") : message);
+  if (!message.isEmpty()) messageTimer_->start();
 }
 
 QString StatusBar::position() const { return position_->text(); }

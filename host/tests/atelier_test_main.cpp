@@ -13,6 +13,7 @@
 #include "addins_test.h"
 #include "application_test.h"
 #include "code_window_test.h"
+#include "editor_test.h"
 #include "menus_test.h"
 #include "program_test.h"
 
@@ -35,10 +36,11 @@ int main(int argc, char** argv) {
   atelier::testing::ApplicationTest application;
   atelier::testing::MenusTest menus;
   atelier::testing::CodeWindowTest codeWindows;
+  atelier::testing::EditorTest editor;
   atelier::testing::AddInsTest addIns;
   atelier::testing::ProgramTest program;
   int failed = 0;
-  for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &addIns, &program}) {
+  for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &editor, &addIns, &program}) {
     const QString name = QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
     if (!chosen || name == only) failed += QTest::qExec(test, count, args.data());
   }
