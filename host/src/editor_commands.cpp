@@ -18,6 +18,7 @@
 #include "application.h"
 #include "code_editor.h"
 #include "code_window.h"
+#include "failure_texts.h"
 #include "find_bar.h"
 #include "go_to_line.h"
 #include "main_window.h"
@@ -181,7 +182,7 @@ void EditorCommands::openRecent(const QString& path) {
   try {
     window_.openFile(path);
   } catch (const std::exception& e) {
-    reportFailure(QStringLiteral("Ouvrir"), QString::fromUtf8(e.what()));
+    reportFailure(QStringLiteral("Ouvrir"), failureText(e));
     recent_->remove(path);
     showRecentFiles();
   }

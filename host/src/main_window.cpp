@@ -20,6 +20,7 @@
 #include "code_window.h"
 #include "dock_view.h"
 #include "editor_commands.h"
+#include "failure_texts.h"
 #include "menu_view.h"
 
 namespace atelier {
@@ -124,7 +125,7 @@ bool MainWindow::save(EditorCodeWindow& window) {
     window.save();
     return true;
   } catch (const std::exception& e) {
-    reportFailure(QStringLiteral("Enregistrer"), QString::fromUtf8(e.what()));
+    reportFailure(QStringLiteral("Enregistrer"), failureText(e));
     return false;
   }
 }
@@ -137,7 +138,7 @@ bool MainWindow::saveAs(EditorCodeWindow& window) {
   try {
     window.saveAs(path);
   } catch (const std::exception& e) {
-    reportFailure(QStringLiteral("Enregistrer sous"), QString::fromUtf8(e.what()));
+    reportFailure(QStringLiteral("Enregistrer sous"), failureText(e));
     return false;
   }
   showModifications(window);
@@ -238,7 +239,7 @@ void MainWindow::openWithDialog() {
     try {
       openFile(path);
     } catch (const std::exception& e) {
-      reportFailure(QStringLiteral("Ouvrir"), QString::fromUtf8(e.what()));
+      reportFailure(QStringLiteral("Ouvrir"), failureText(e));
     }
   }
 }

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   atelier::testing::AddInsTest addIns;
   atelier::testing::ProgramTest program;
   int failed = 0;
-  for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &editor, &addIns, &program}) {
+  for (QObject* test :
+       std::initializer_list<QObject*>{&application, &menus, &codeWindows, &editor, &addIns, &program}) {
     const QString name = QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
     if (!chosen || name == only) failed += QTest::qExec(test, count, args.data());
   }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "application.h"
@@ -30,6 +31,8 @@
 #include "code_window.h"
 #include "dock_view.h"
 #include "editor_commands.h"
+#include "environment/module_file_error.h"
+#include "failure_texts.h"
 #include "find_bar.h"
 #include "fixture_addin.h"
 #include "main_window.h"
@@ -577,7 +580,7 @@ void EditorTest::recentFilesAreRemembered() {
   const QString gone = *listed;
   const QStringList messages = answeringMessages([&] { QVERIFY(choose(again, QStringLiteral("Fichier"), gone)); });
   QCOMPARE(messages.size(), 1);
-  QVERIFY2(messages[0].contains(paths[10]), qPrintable(messages[0]));
+  QCOMPARE(messages[0], text("« %1 » : impossible de l'ouvrir : fichier ou dossier introuvable").arg(paths[10]));
   QVERIFY(!entryOf(*menuOf(again, QStringLiteral("Fichier")), gone));
   QVERIFY(!again.commands().recentFiles().files().contains(paths[10]));
 }
@@ -648,6 +651,46 @@ void EditorTest::qtTextsAreFrench() {
   QCOMPARE(plain(menu->actions().first()->text()).section(QLatin1Char('\t'), 0, 0), QStringLiteral("Annuler"));
   QDialogButtonBox buttons(QDialogButtonBox::Cancel);
   QCOMPARE(plain(buttons.button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Annuler"));
+}
+
+}  // namespace atelier::testing
+
+namespace atelier::testing {
+
+void EditorTest::failuresAreFrenchAndNameTheFile() {
+  MainWindow& window = session_->window();
+  const QString path = write(QStringLiteral("Ancien.bas"), "' caf\xE9\r\n");
+  EditorCodeWindow& module = window.openFile(path);
+  CodeEditor& editor = *module.editor();
+  editor.setFocus();
+  QTest::keyClick(&editor, Qt::Key_End);
+  type(editor, text(" 中"));
+  const QStringList messages = answeringMessages([&] { QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier); });
+  QCOMPARE(messages,
+           QStringList(text("« %1 » : la ligne de code 1 contient le caractère U+4E2D, que Windows-1252 ne peut pas "
+                            "contenir")
+                           .arg(path)));
+  QCOMPARE(readBytes(path), QByteArray("' caf\xE9\r\n"));
+  QVERIFY(module.isModified());
+
+  const std::pair<environment::ModuleFileError, const char*> cases[] = {
+      {{"/m/A.bas", environment::ModuleFileFailure::HoldsNul,
+        [] {
+          environment::ModuleFileFailureDetails d;
+          d.offset = 173;
+          return d;
+        }()},
+       "« /m/A.bas » : il contient un octet nul (à la position 173), ce n'est pas un module"},
+      {{"/m/B.bas", environment::ModuleFileFailure::IsDirectory}, "« /m/B.bas » : c'est un dossier"},
+      {{"/m/C.bas", environment::ModuleFileFailure::MayNotBeWritten,
+        [] {
+          environment::ModuleFileFailureDetails d;
+          d.systemError = EACCES;
+          return d;
+        }()},
+       "« /m/C.bas » : écriture interdite, le fichier est laissé tel quel : permission refusée"},
+  };
+  for (const auto& [error, expected] : cases) QCOMPARE(failureText(error), text(expected));
 }
 
 }  // namespace atelier::testing

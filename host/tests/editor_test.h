@@ -37,6 +37,7 @@ private slots:
   void editEntriesActOnTheFocusedText();
   void aboutShowsTheVersion();
   void qtTextsAreFrench();
+  void failuresAreFrenchAndNameTheFile();
 
 private:
   QString write(const QString& name, const QByteArray& bytes);

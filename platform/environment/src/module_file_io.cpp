@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -22,11 +21,30 @@ namespace fs = std::filesystem;
 // copying the attribute whole keeps the list without a library to read it.
 constexpr const char* kAccessControlList = "system.posix_acl_access";
 
-[[noreturn]] void fail(const std::string& name, const std::string& what) { throw ModuleFileError(name, what); }
+using Failure = ModuleFileFailure;
 
-[[noreturn]] void failWithErrno(const std::string& name, const std::string& what) {
-  fail(name, what + ": " + std::strerror(errno));
+[[noreturn]] void fail(const std::string& name, Failure failure, ModuleFileFailureDetails details = {}) {
+  throw ModuleFileError(name, failure, std::move(details));
 }
+
+// The failure's details: an error number, a byte's offset, a code line (from 1).
+ModuleFileFailureDetails systemError(int error) {
+  ModuleFileFailureDetails details;
+  details.systemError = error;
+  return details;
+}
+ModuleFileFailureDetails atOffset(std::uint64_t offset) {
+  ModuleFileFailureDetails details;
+  details.offset = offset;
+  return details;
+}
+ModuleFileFailureDetails onLine(std::uint64_t line) {
+  ModuleFileFailureDetails details;
+  details.line = line;
+  return details;
+}
+
+[[noreturn]] void failWithErrno(const std::string& name, Failure failure) { fail(name, failure, systemError(errno)); }
 
 class Descriptor {
 public:
@@ -45,7 +63,7 @@ private:
 // What a read must find: a module's text, or whatever bytes a file holds (a copy to keep).
 enum class Content { Module, AnyBytes };
 
-[[noreturn]] void failTooLarge(const std::string& name) { fail(name, "is larger than 1 GiB, not a module file"); }
+[[noreturn]] void failTooLarge(const std::string& name) { fail(name, Failure::TooLarge); }
 
 // Reads until the end, block by block, so that a NUL byte or the size limit stops an endless
 // stream at once; the descriptor stays open.
@@ -57,21 +75,21 @@ std::string readAll(int fd, const std::string& name, Content content) {
     if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWithErrno(name, "cannot read");
+      failWithErrno(name, Failure::CannotRead);
     }
     const std::string_view block(buffer, static_cast<std::size_t>(n));
     if (block.size() > kMaxModuleFileBytes - bytes.size()) failTooLarge(name);
     const std::size_t nul = content == Content::Module ? block.find('\0') : std::string_view::npos;
     if (nul != std::string_view::npos) {
-      fail(name, "holds a NUL byte (at offset " + std::to_string(bytes.size() + nul) + "), not a module file");
+      fail(name, Failure::HoldsNul, atOffset(bytes.size() + nul));
     }
     bytes.append(block);
   }
 }
 
 void refuseAllButRegular(const std::string& name, const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) fail(name, "is a directory");
-  if (!S_ISREG(status.st_mode)) fail(name, "is not a regular file");
+  if (S_ISDIR(status.st_mode)) fail(name, Failure::IsDirectory);
+  if (!S_ISREG(status.st_mode)) fail(name, Failure::NotRegularFile);
 }
 
 std::string readFile(const std::string& path, ReadableFiles accepted, struct stat& status) {
@@ -79,17 +97,17 @@ std::string readFile(const std::string& path, ReadableFiles accepted, struct sta
   if (accepted == ReadableFiles::RegularOnly) {
     // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
     // being opened. Should another file take the name meanwhile, it does not hold the open up.
-    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
+    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, Failure::CannotOpen);
     refuseAllButRegular(path, status);
     flags |= O_NONBLOCK;
   }
   const Descriptor fd(::open(path.c_str(), flags));
-  if (fd.get() < 0) failWithErrno(path, "cannot open");
-  if (::fstat(fd.get(), &status) != 0) failWithErrno(path, "cannot open");
+  if (fd.get() < 0) failWithErrno(path, Failure::CannotOpen);
+  if (::fstat(fd.get(), &status) != 0) failWithErrno(path, Failure::CannotOpen);
   if (accepted == ReadableFiles::RegularOnly) {
     refuseAllButRegular(path, status);
   } else if (S_ISDIR(status.st_mode)) {
-    fail(path, "is a directory");
+    fail(path, Failure::IsDirectory);
   }
   if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) {
     failTooLarge(path);
@@ -135,7 +153,7 @@ public:
       if (errno != EEXIST) break;
     }
     path_.clear();
-    failWithErrno(name, "cannot create a temporary file beside it");
+    failWithErrno(name, Failure::CannotCreateTemporary);
   }
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
@@ -150,9 +168,9 @@ public:
   // Makes the file durable and puts it in the target's place, then the new name too (a failure
   // there has nothing left to undo: the file is in place).
   void renameOver(const std::string& target, const std::string& name) {
-    if (::fsync(fd_) != 0) failWithErrno(name, "cannot write");
-    if (::close(std::exchange(fd_, -1)) != 0) failWithErrno(name, "cannot write");
-    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, "cannot replace");
+    if (::fsync(fd_) != 0) failWithErrno(name, Failure::CannotWrite);
+    if (::close(std::exchange(fd_, -1)) != 0) failWithErrno(name, Failure::CannotWrite);
+    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, Failure::CannotReplace);
     path_.clear();
     const fs::path folder = fs::path(target).parent_path();
     const Descriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -173,7 +191,7 @@ std::string accessControlList(const std::string& target, const std::string& name
     const ssize_t size = ::getxattr(target.c_str(), kAccessControlList, nullptr, 0);
     if (size < 0) {
       if (errno == ENODATA || errno == ENOTSUP) return {};
-      failWithErrno(name, "cannot read its access control list");
+      failWithErrno(name, Failure::CannotReadAccessList);
     }
     std::string list(static_cast<std::size_t>(size), '\0');
     const ssize_t got = ::getxattr(target.c_str(), kAccessControlList, list.data(), list.size());
@@ -181,7 +199,7 @@ std::string accessControlList(const std::string& target, const std::string& name
       list.resize(static_cast<std::size_t>(got));
       return list;
     }
-    if (errno != ERANGE) failWithErrno(name, "cannot read its access control list");
+    if (errno != ERANGE) failWithErrno(name, Failure::CannotReadAccessList);
     // The list grew between the two calls: measured again.
   }
 }
@@ -209,7 +227,7 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
   // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Only root
   // may give a file away, or a group that this process is not in.
   if (::fchown(twin.fd(), old.st_uid, old.st_gid) != 0 || !giveAccessControlList(twin.fd(), list)) return false;
-  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, "cannot write");
+  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, Failure::CannotWrite);
   // The permissions after the bytes, since a write by anyone but root clears the set-ID bits;
   // then a look at what the kernel kept of all this.
   if (::fchmod(twin.fd(), old.st_mode & 07777) != 0 || !sameOwnerAndPermissions(twin.fd(), old)) return false;
@@ -221,25 +239,27 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
 // a failure halfway can put them back; should even that fail, the copy stays and is named.
 void rewriteInPlace(const std::string& target, std::string_view bytes, const std::string& name) {
   const Descriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) failWithErrno(name, "cannot open for writing");
+  if (fd.get() < 0) failWithErrno(name, Failure::CannotOpenForWriting);
   const std::string old = readAll(fd.get(), name, Content::AnyBytes);
   FileBeside copy(target, 0600, name);
   if (!writeWhole(copy.fd(), old) || ::fsync(copy.fd()) != 0) {
-    failWithErrno(name, "cannot copy its old bytes beside it");
+    failWithErrno(name, Failure::CannotCopyOldBytes);
   }
   if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) return;
   const int error = errno;
   if (writeWhole(fd.get(), old) && ::fsync(fd.get()) == 0) {
     errno = error;
-    failWithErrno(name, "cannot write");
+    failWithErrno(name, Failure::CannotWrite);
   }
   copy.keep();
-  fail(name, std::string("cannot write: ") + std::strerror(error) + "; its old bytes are kept in " + copy.path());
+  ModuleFileFailureDetails kept = systemError(error);
+  kept.keptCopy = copy.path();
+  fail(name, Failure::OldBytesKept, std::move(kept));
 }
 
 void createFile(const std::string& path, std::string_view bytes) {
   FileBeside file(path, 0666, path);
-  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, "cannot write");
+  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, Failure::CannotWrite);
   file.renameOver(path, path);
 }
 
@@ -264,19 +284,19 @@ LoadedModule loadModuleFile(const std::string& path) {
 void writeModuleBytes(const std::string& path, std::string_view bytes) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) failWithErrno(path, "cannot read");
+    if (errno != ENOENT) failWithErrno(path, Failure::CannotRead);
     createFile(path, bytes);
     return;
   }
   // Through a symbolic link to the file it names, so that the link stays.
   std::error_code error;
   const std::string target = fs::canonical(path, error).string();
-  if (error) fail(path, "cannot resolve: " + error.message());
-  if (::stat(target.c_str(), &status) != 0) failWithErrno(path, "cannot read");
+  if (error) fail(path, Failure::CannotResolve, systemError(error.value()));
+  if (::stat(target.c_str(), &status) != 0) failWithErrno(path, Failure::CannotRead);
   refuseAllButRegular(path, status);
   // Whoever made the file read-only for this user meant it.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    failWithErrno(path, "may not be written, left as it was");
+    failWithErrno(path, Failure::MayNotBeWritten);
   }
   // Every link is to see the new bytes.
   if (status.st_nlink > 1 || !replaceWithTwin(target, status, bytes, path)) rewriteInPlace(target, bytes, path);
@@ -286,14 +306,14 @@ void saveModuleFile(const std::string& path, const ModuleFile& module) {
   const std::vector<std::string>& lines = module.codeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {
-      fail(path, "code line " + std::to_string(i + 1) + " holds U+0000, which a module file cannot hold");
+      fail(path, Failure::LineHoldsNul, onLine(i + 1));
     }
   }
   std::string bytes;
   try {
     bytes = module.write();
   } catch (const ModuleFileError& error) {
-    fail(path, error.problem());
+    throw error.about(path);
   }
   writeModuleBytes(path, bytes);
 }
