@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "key_release.h"
 #include "korvel/expression.h"
 #include "regional/number_text.h"
+#include "temporary_registries.h"
 
 namespace {
 
@@ -102,21 +102,17 @@ void wholeKeyRelease(benchmark::State& state, const Case& c) {
   if (right.text().toStdString() != c.shown) state.SkipWithError("the last release showed something else");
 }
 
-// Korvel and Tamrin registered in a registry of the run's own, removed at the end.
+// Korvel and Tamrin registered in registries of the run's own, removed at the end: what the
+// machine has registered plays no part.
 class Registry {
 public:
   Registry() {
-    char folder[] = "/tmp/panel_bench.XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("no temporary folder");
-    folder_ = folder;
-    setenv("AUTOMATION_REGISTRY", (folder_ + "/registry").c_str(), 1);
     automation::check(automation::registerLibrary(KORVEL_LIBRARY));
     automation::check(automation::registerLibrary(TAMRIN_LIBRARY));
   }
-  ~Registry() { std::filesystem::remove_all(folder_); }
 
 private:
-  std::string folder_;
+  automation::testing::TemporaryRegistries registries_;
 };
 
 }  // namespace

@@ -9,11 +9,15 @@ import time
 
 import pyatspi
 
-BUILD, WORK = sys.argv[1], sys.argv[2]
+BUILD, WORK, DISPLAY = sys.argv[1], sys.argv[2], sys.argv[3]
 ATELIER = os.path.join(BUILD, "bin", "atelier")
 REGSERVER = os.path.join(BUILD, "bin", "regserver")
 TAMRIN = os.path.join(BUILD, "lib", "libtamrin.so")
 KORVEL = os.path.join(BUILD, "lib", "libkorvel.so")
+# Every wait ends by this many seconds; a state that does not come within it is a failure.
+DEADLINE = 30.0
+# Every program started here talks to this test's own server, named by run-blackbox.
+ENVIRONMENT = dict(os.environ, DISPLAY=DISPLAY)
 
 
 def fail(message):
@@ -21,26 +25,29 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(probe, what, timeout=30.0):
-    end = time.time() + timeout
-    while time.time() < end:
+def wait_for(probe, what, timeout=DEADLINE):
+    """Polls probe until it returns a true value, and returns that value."""
+    end = time.monotonic() + timeout
+    while True:
         try:
             value = probe()
         except Exception:  # the tree changes under us while the application starts
             value = None
         if value:
             return value
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
+        if time.monotonic() >= end:
+            fail("timed out after %g s waiting for %s" % (timeout, what))
+        time.sleep(0.02)
 
 
-def application(name):
+def application(process):
+    """The accessible application of the atelier process, once it is on the accessibility bus."""
     def probe():
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
+            if app is not None and app.get_process_id() == process.pid:
                 return app
         return None
-    return wait_for(probe, "the application '%s' on the accessibility bus" % name)
+    return wait_for(probe, "atelier (process %d) on the accessibility bus" % process.pid)
 
 
 def find(node, name):
@@ -55,41 +62,71 @@ def find(node, name):
     return None
 
 
+def has_state(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def extents(accessible):
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (x, y, w, h) if w > 0 and h > 0 else None
+
+
 def widget(app, name):
-    return wait_for(lambda: find(app, name), "a widget named '%s'" % name)
+    """The widget named so, once it is on the screen."""
+    found = wait_for(lambda: find(app, name), "a widget named '%s'" % name)
+    wait_for(lambda: has_state(found, pyatspi.STATE_SHOWING) and extents(found),
+             "'%s' to be on the screen" % name)
+    return found
 
 
 def text_of(accessible):
     return accessible.queryText().getText(0, -1)
 
 
+def wait_text(accessible, wanted, what):
+    """Waits until wanted(text of accessible) holds."""
+    wait_for(lambda: wanted(text_of(accessible)), what)
+
+
+def wait_file(path, wanted, what):
+    def probe():
+        with open(path, "rb") as f:
+            return wanted(f.read())
+    wait_for(probe, what)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, env=ENVIRONMENT)
+
+
 def click(accessible):
-    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if w <= 0 or h <= 0:
-        fail("'%s' is not on the screen" % accessible.name)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
-    time.sleep(0.3)
+    x, y, w, h = wait_for(lambda: extents(accessible), "'%s' to be on the screen" % accessible.name)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+
+
+def focus(accessible):
+    """Clicks the widget and waits until it has the keyboard focus."""
+    click(accessible)
+    wait_for(lambda: has_state(accessible, pyatspi.STATE_FOCUSED), "'%s' to have the focus" % accessible.name)
 
 
 def key(*names):
-    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
-    time.sleep(0.2)
+    xdotool("key", "--delay", "20", *names)
 
 
 def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
-    time.sleep(0.3)
+    xdotool("type", "--delay", "20", text)
 
 
 def start(*args):
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env = dict(ENVIRONMENT, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     return subprocess.Popen([ATELIER, *args], env=env)
 
 
 def quit_atelier(process):
     key("ctrl+q")
     try:
-        status = process.wait(timeout=20)
+        status = process.wait(timeout=DEADLINE)
     except subprocess.TimeoutExpired:
         process.kill()
         fail("atelier did not quit on Ctrl+Q")
@@ -109,15 +146,18 @@ def edit_and_save():
         f.write(before)
     process = start(path)
     try:
-        app = application("atelier")
+        app = application(process)
         editor = widget(app, "Essai.cls")
-        click(editor)
+        focus(editor)
         key("ctrl+Home")
+        wait_for(lambda: editor.queryText().caretOffset == 0, "the caret at the start of the code window")
         type_text("' test")
         key("Return")
+        wait_text(editor, lambda text: text.startswith("' test\nOption Explicit"), "the typed line in the code window")
         key("ctrl+s")
-        wait_for(lambda: open(path, "rb").read() != before, "the file to be saved")
-        after = open(path, "rb").read()
+        wait_file(path, lambda data: data != before, "the file to be saved")
+        with open(path, "rb") as f:
+            after = f.read()
         if after != expected:
             fail("saved bytes differ:\n%r\nexpected\n%r" % (after, expected))
         quit_atelier(process)
@@ -136,18 +176,19 @@ def tamrin_panel():
         f.write(b"Attribute VB_Name = \"Module1\"\r\nPublic Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n")
     process = start("--connect", "Ardemix.MaConnection", path)
     try:
-        app = application("atelier")
+        app = application(process)
         twips = widget(app, "TXTtwips")
-        click(twips)
+        focus(twips)
         type_text("100")
         pixel = widget(app, "TXTpixel")
-        wait_for(lambda: text_of(pixel) == "6,66666666666667", "TXTpixel to read 6,66666666666667")
+        wait_text(pixel, lambda text: text == "6,66666666666667", "TXTpixel to read 6,66666666666667")
         editor = widget(app, "Module1.bas")
-        click(editor)
+        focus(editor)
         click(widget(app, "Command1"))
         want = "Public Sub A()\n\tIf x Then\n\t\ty = 1\n\tEnd If\nEnd Sub"
-        wait_for(lambda: text_of(editor).rstrip("\n") == want, "the code window to be re-indented")
+        wait_text(editor, lambda text: text.rstrip("\n") == want, "the code window to be re-indented")
         key("ctrl+s")
+        wait_file(path, lambda data: b"\tIf x Then\r\n" in data, "the re-indented module to be saved")
         quit_atelier(process)
     finally:
         if process.poll() is None:

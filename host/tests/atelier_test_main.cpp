@@ -1,5 +1,6 @@
-// atelier's widget tests, offscreen, in one program: the registry, the settings and the fixture
-// add-in's log live in a scratch folder of the run, and the fixture add-in is registered there.
+// atelier's widget tests, offscreen, in one program: the registries are the run's own
+// (TemporaryRegistries), the settings and the fixture add-in's log live in a scratch folder of the
+// run, and the fixture add-in is registered in the run's registry.
 #include <QTest>
 
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include "application.h"
 #include "automation/client.h"
 #include "fixture_addin.h"
+#include "temporary_registries.h"
 #include "test_support.h"
 
 #include "addins_test.h"
@@ -18,8 +20,10 @@
 #include "program_test.h"
 
 int main(int argc, char** argv) {
+  // Before Qt starts any thread: as root, the registries move the process into a mount namespace of
+  // its own, which only the thread that asks enters.
+  const automation::testing::TemporaryRegistries registries;
   const QString& folder = atelier::testing::runFolder();
-  qputenv("AUTOMATION_REGISTRY", (folder + QStringLiteral("/registry")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
   qputenv(fixture_addin::logVariable, atelier::testing::logPath().toUtf8());
   atelier::Application app(argc, argv);

@@ -1,4 +1,6 @@
 // Where each registry lives, and which of them this thread's registrations write.
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "automation/status.h"
@@ -34,9 +36,13 @@ UserLocation userLocation() {
 std::string registryPath() { return userLocation().path; }
 
 std::string systemRegistryPath() {
-  // A set-user-id program must not let its caller choose the file; any other process that
-  // names one still meets the machine-wide checks, which only a file root keeps can pass.
-  if (const char* path = ::secure_getenv("AUTOMATION_SYSTEM_REGISTRY"); path && *path) return path;
+  // Root's processes read the path compiled in, whatever their environment says, so that no
+  // variable (kept by sudo -E or a service's settings) points them at another file of root's.
+  // Another process may be pointed elsewhere (the tests point theirs into a temporary folder):
+  // what it names still has to pass the machine-wide checks, so the user gains nothing their own
+  // registry does not give them; and a set-user-id program ignores the variable.
+  if (::getuid() != 0 && ::geteuid() != 0)
+    if (const char* path = ::secure_getenv("AUTOMATION_SYSTEM_REGISTRY"); path && *path) return path;
   return AUTOMATION_SYSTEM_REGISTRY_PATH;
 }
 

@@ -29,8 +29,7 @@ TEST_F(RegistryScopes, TheUsersRecordsWinOverTheMachineWideOnesOneByOne) {
   const Status s = registerLibrary(PANEL_SERVER, RegistryScope::system);
   ::umask(oldMask);
   ASSERT_TRUE(s.ok()) << s.description();
-  for (const char* folder : {"/etc", "/etc/xdg", "/etc/xdg/automation"})
-    EXPECT_EQ(modeOf(this->folder() + folder), 0755u) << folder;
+  for (const std::string& folder : systemRegistryFolders()) EXPECT_EQ(modeOf(folder), 0755u) << folder;
   EXPECT_EQ(modeOf(systemRegistry()), 0644u);
   EXPECT_FALSE(readRegistryFile(RegistryScope::user));  // the user's registry was not written, and is not missed
 

@@ -10,21 +10,11 @@
 
 namespace automation::testing {
 
-void TempRegistry::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "automation-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  registry_ = folder_ + "/registry";
-  systemRegistry_ = folder_ + "/etc/xdg/automation/registry";
-  ::setenv("AUTOMATION_REGISTRY", registry_.c_str(), 1);
-  ::setenv("AUTOMATION_SYSTEM_REGISTRY", systemRegistry_.c_str(), 1);
-}
+void TempRegistry::SetUp() { registries_.emplace(); }
 
 void TempRegistry::TearDown() {
   releasePredeclaredInstances();
-  ::unsetenv("AUTOMATION_REGISTRY");
-  ::unsetenv("AUTOMATION_SYSTEM_REGISTRY");
-  std::filesystem::remove_all(folder_);
+  registries_.reset();
 }
 
 void TempRegistry::registerServer(const std::string& path) {

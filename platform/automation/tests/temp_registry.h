@@ -1,12 +1,14 @@
-// A fresh registry in a temporary folder for each test (AUTOMATION_REGISTRY points at it, and
-// AUTOMATION_SYSTEM_REGISTRY at a machine-wide one there, missing until a test writes it), and
-// small helpers to run programs and read files.
+// Fresh registries for each test, the user's and the machine-wide one, both missing until a test
+// writes them (TemporaryRegistries), and small helpers to run programs and read files.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "temporary_registries.h"
 
 namespace automation::testing {
 
@@ -15,17 +17,16 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  const std::string& folder() const { return folder_; }
-  const std::string& registry() const { return registry_; }
-  const std::string& systemRegistry() const { return systemRegistry_; }
+  const std::string& folder() const { return registries_->folder(); }
+  const std::string& registry() const { return registries_->registry(); }
+  const std::string& systemRegistry() const { return registries_->systemRegistry(); }
+  const std::vector<std::string>& systemRegistryFolders() const { return registries_->systemRegistryFolders(); }
   // Registers the server library at `path` in the temporary registry, failing the test if it cannot.
   void registerServer(const std::string& path);
   void registerPanelServer() { registerServer(PANEL_SERVER); }
 
 private:
-  std::string folder_;
-  std::string registry_;
-  std::string systemRegistry_;
+  std::optional<TemporaryRegistries> registries_;
 };
 
 std::string readFile(const std::string& path);

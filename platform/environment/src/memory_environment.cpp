@@ -11,7 +11,7 @@ MemoryEnvironment::MemoryEnvironment(EnvironmentOptions options)
 MemoryEnvironment::~MemoryEnvironment() {
   environment_.disconnectAll(DisconnectMode::HostShutdown);
   // Objects that a test still holds must not reach the hooks once they are gone.
-  environment_.impl_->link()->hooks = nullptr;
+  environment_.impl_->link()->observer = nullptr;
 }
 
 std::shared_ptr<MemoryCodeWindow> MemoryEnvironment::openModule(std::string caption, std::string_view bytes) {
@@ -58,7 +58,7 @@ void MemoryEnvironment::clearLog() { hooks_->clearLog(); }
 
 void MemoryEnvironment::updateHooks() {
   // Without hooks the objects test one null pointer per call and nothing more.
-  environment_.impl_->link()->hooks = hooks_->installed() ? hooks_.get() : nullptr;
+  environment_.impl_->link()->observer = hooks_->installed() ? hooks_.get() : nullptr;
 }
 
 }  // namespace environment

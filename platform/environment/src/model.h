@@ -21,13 +21,25 @@
 
 namespace environment::model {
 
-class TestHooks;
+class Arguments;
+
+// Told of each call that reaches an object of the model, before it is carried out (and may
+// refuse it by throwing), and of each object's release. The model has none of its own: the
+// in-memory environment of the tests installs one (its test hooks).
+class CallObserver {
+public:
+  virtual void called(std::string_view interfaceName, const automation::MemberInfo& member, const Arguments& args) = 0;
+  virtual void released(std::string_view interfaceName) = 0;
+
+protected:
+  ~CallObserver() = default;
+};
 
 // What every object of the model holds: the model while the environment lives (null after),
-// and the test hooks while a test has some installed.
+// and the call observer while one is installed.
 struct ModelLink {
   Environment::Impl* model = nullptr;
-  TestHooks* hooks = nullptr;
+  CallObserver* observer = nullptr;
 };
 
 // The things of the model that have one object while a client holds it, so that the objects a

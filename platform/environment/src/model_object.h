@@ -1,5 +1,5 @@
 // The base of the model's automation objects: dispatch checked against VBIDE's description, the
-// test hooks told of each call before it is carried out and of the object's release, a model
+// call observer told of each call before it is carried out and of the object's release, a model
 // that is gone answered as such, and typed members that make the same call as dispatch.
 //
 // It keeps DispatchObject's contract (thread, member and kind, argument count, defaults of
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "automation/dispatch_object.h"
 #include "failures.h"
 #include "model.h"
-#include "test_hooks.h"
 #include "type_library.h"
 
 namespace environment::model {
@@ -37,7 +37,7 @@ public:
       if (!member || !laidOut.layOut(*member, args)) return layerFailure(id, kind, args);
       // Members that return nothing leave the result empty; most calls come with it empty.
       if (!result.isEmpty()) result = automation::Variant();
-      if (TestHooks* hooks = link_->hooks) hooks->called(members_.info().name, *member, laidOut);
+      if (CallObserver* observer = link_->observer) observer->called(members_.info().name, *member, laidOut);
       perform(*member, laidOut, result);
       return {};
     } catch (...) {
@@ -56,9 +56,9 @@ protected:
 
   ~ModelObject() override {
     if (thing_.kind != ThingKind::None && link_->model) link_->model->forget(thing_, self());
-    if (TestHooks* hooks = link_->hooks) {
+    if (CallObserver* observer = link_->observer) {
       try {
-        hooks->released(members_.info().name);
+        observer->released(members_.info().name);
       } catch (...) {
         // A log that cannot grow loses the entry, not the release.
       }
@@ -78,7 +78,7 @@ protected:
     return automation::wrongThreadStatus(members_.info().name);
   }
 
-  // The typed members go through dispatch, hooks and checks included.
+  // The typed members go through dispatch, the observer and the checks included.
   automation::Status call(automation::DispId id, automation::InvokeKind kind, std::span<automation::Variant> args,
                           automation::Variant& result) noexcept {
     return invoke(id, kind, args, result);

@@ -1,6 +1,8 @@
-// The in-memory model's test hooks as the objects meet them: a call is reported before it is
-// carried out (logged, then refused if a refusal picks it), a release when an object goes.
-// The objects reach them through their link, which points at none unless a test installed one.
+// The in-memory model's test hooks, the model's call observer in the tests: a call is reported
+// before it is carried out (logged, then refused if a refusal picks it), a release when an
+// object goes. The objects reach them through their link, which points at none unless a test
+// installed one. Built into the test programs and benchmarks only, never into a library that
+// atelier or an add-in links.
 #pragma once
 
 #include <map>
@@ -10,10 +12,11 @@
 
 #include "arguments.h"
 #include "environment/memory_environment.h"
+#include "model.h"
 
 namespace environment::model {
 
-class TestHooks {
+class TestHooks final : public CallObserver {
 public:
   bool installed() const noexcept { return logging_ || !refusals_.empty(); }
 
@@ -25,8 +28,8 @@ public:
   void clearLog() { log_.clear(); }
 
   // Throws vbide::failure::refused when a refusal picks this call.
-  void called(std::string_view interfaceName, const automation::MemberInfo& member, const Arguments& args);
-  void released(std::string_view interfaceName);
+  void called(std::string_view interfaceName, const automation::MemberInfo& member, const Arguments& args) override;
+  void released(std::string_view interfaceName) override;
 
 private:
   struct Counted {

@@ -1,9 +1,5 @@
 #include "model_test_support.h"
 
-#include <unistd.h>
-#include <cstdlib>
-#include <filesystem>
-
 #include "automation/client.h"
 #include "fixture_ids.h"
 
@@ -12,17 +8,9 @@ namespace environment::testing {
 using automation::LateBound;
 using automation::Variant;
 
-void RegistryTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "environment-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  ::setenv("AUTOMATION_REGISTRY", (folder_ + "/registry").c_str(), 1);
-}
+void RegistryTest::SetUp() { registries_.emplace(); }
 
-void RegistryTest::TearDown() {
-  ::unsetenv("AUTOMATION_REGISTRY");
-  std::filesystem::remove_all(folder_);
-}
+void RegistryTest::TearDown() { registries_.reset(); }
 
 void RegistryTest::registerFixtures() {
   for (const char* library : {ENV_DOCUMENT_SERVER, ENV_ADDIN_SERVER}) {

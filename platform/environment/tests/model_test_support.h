@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/late_bound.h"
 #include "environment/environment.h"
 #include "environment/vbide.h"
+#include "temporary_registries.h"
 
 namespace environment::testing {
 
-// AUTOMATION_REGISTRY points at a registry in a temporary folder for the test's length.
+// Both registries in places of the test's own for its length (TemporaryRegistries).
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -23,7 +25,7 @@ protected:
   void registerFixtures();
 
 private:
-  std::string folder_;
+  std::optional<automation::testing::TemporaryRegistries> registries_;
 };
 
 // A handle on the object that `value` holds; fails the test (throws) when it holds none.

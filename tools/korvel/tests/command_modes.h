@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "temporary_registry.h"
+#include "temporary_registries.h"
 
 namespace korvel::cli::testing {
 
@@ -16,7 +16,7 @@ enum class Mode { Direct, Automation };
 // `args` as the command takes them in `mode`.
 inline std::vector<std::string> argumentsIn(Mode mode, std::vector<std::string> args) {
   if (mode == Mode::Automation) {
-    useOwnRegistry();
+    automation::testing::useTemporaryRegistries();
     args.insert(args.begin(), {"--automation", "--register"});
   }
   return args;

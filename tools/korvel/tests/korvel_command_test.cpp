@@ -153,7 +153,7 @@ TEST(KorvelCommandUsage, HelpNamesTheBuiltInsAndWhatAnUnknownNameCounts) {
 
 // Without a registration the automation mode cannot start: a message and status 3, no answer.
 TEST(KorvelCommandAutomation, UnregisteredLibraryIsASetupFailure) {
-  const TemporaryRegistry empty;
+  const automation::testing::TemporaryRegistries empty;
   const CommandResult result = runCommand({"--automation", "1+1"}, "");
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out, "");

@@ -75,7 +75,8 @@ TEST_F(RegserverCommand, UnregisteringWhatWasNeverRegisteredSaysSoAndWritesNothi
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "regserver: nothing was registered under " + folder() + "/gone.so in the machine-wide registry " +
                        systemRegistry() + "\n");
-  EXPECT_FALSE(exists(folder() + "/etc"));
+  for (const std::string& created : systemRegistryFolders()) EXPECT_FALSE(exists(created)) << created;
+  EXPECT_FALSE(exists(systemRegistry()));
 }
 
 TEST_F(RegserverCommand, TheRecordsOfALibraryThatIsGoneAreRemovedByItsPath) {
@@ -168,7 +169,8 @@ TEST_F(RegserverCommand, TheMachineWideRegistryIsRootsToWrite) {
       {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", REGSERVER, "--system", PANEL_SERVER});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "regserver: the machine-wide registry '" + systemRegistry() + "' is written by root only\n");
-  EXPECT_FALSE(exists(folder() + "/etc"));
+  for (const std::string& created : systemRegistryFolders()) EXPECT_FALSE(exists(created)) << created;
+  EXPECT_FALSE(exists(systemRegistry()));
 
   r = testing::run({REGSERVER, "--system", PANEL_SERVER});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -74,9 +74,9 @@ enum class RegistryScope { user, system };
 // The user's registry file as the environment gives it; throws Error(registryError) when
 // neither AUTOMATION_REGISTRY nor XDG_CONFIG_HOME nor HOME says where it is.
 AUTOMATION_API std::string registryPath();
-// The machine-wide registry file: the path compiled in, or $AUTOMATION_SYSTEM_REGISTRY (which
-// a set-user-id process ignores; whatever it names must pass the same checks: root's file in
-// root's folders).
+// The machine-wide registry file: the path compiled in; for a process whose real and effective
+// users are not root, $AUTOMATION_SYSTEM_REGISTRY when set (which a set-user-id process ignores;
+// whatever it names must pass the same checks: root's file in root's folders).
 AUTOMATION_API std::string systemRegistryPath();
 AUTOMATION_API std::string registryPath(RegistryScope scope);
 
