@@ -165,6 +165,9 @@ void EditorCommands::goToLine() {
   const QPointer<CodeEditor> kept = editor;
   const std::optional<int> line =
       GoToLineDialog::ask(editor->textCursor().blockNumber() + 1, editor->blockCount(), &window_);
+  // Without a window manager nothing gives the main window the keyboard back once the dialog
+  // has gone.
+  window_.activateWindow();
   if (line && kept) atelier::goToLine(*kept, *line);
 }
 

@@ -77,7 +77,7 @@ int replaceAllIn(QPlainTextEdit& editor, const QString& text, const QString& rep
 }
 
 FindBar::FindBar(std::function<QPlainTextEdit*()> editor, std::function<void(const QString&)> say, QWidget* parent)
-    : QToolBar(QStringLiteral("Rechercher"), parent), editor_(std::move(editor)), say_(std::move(say)) {
+    : QToolBar(QStringLiteral("Rechercher et remplacer"), parent), editor_(std::move(editor)), say_(std::move(say)) {
   setObjectName(QStringLiteral("findBar"));
   setAccessibleName(QStringLiteral("Rechercher et remplacer"));
   setMovable(false);
