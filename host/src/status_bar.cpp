@@ -12,11 +12,13 @@ namespace atelier {
 namespace {
 
 constexpr int kMessageMs = 6000;
+constexpr int kPartMargin = 6;
 
 QLabel* part(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
+  label->setContentsMargins(kPartMargin, 0, kPartMargin, 0);
   return label;
 }
 
