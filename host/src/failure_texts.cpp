@@ -83,7 +83,7 @@ QString systemErrorText(int error) {
 }
 
 QString frenchText(const environment::ModuleFileError& error) {
-  const QString problem = problemText(error);
+  QString problem = problemText(error);
   if (error.file().empty()) return problem;
   return QStringLiteral("« %1 » : %2").arg(QString::fromStdString(error.file()), problem);
 }

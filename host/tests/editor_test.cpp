@@ -148,7 +148,7 @@ void EditorTest::startSession() {
 }
 
 QString EditorTest::write(const QString& name, const QByteArray& bytes) {
-  const QString path = folder_->filePath(name);
+  QString path = folder_->filePath(name);
   writeBytes(path, bytes);
   return path;
 }
@@ -481,7 +481,7 @@ void EditorTest::codeIsColouredFromTheKeywordTable_data() {
                                << "K@0+3 K@6+2 K@9+4";
   QTest::newRow("a name that starts with a keyword") << "Function Dimension()"
                                                      << "K@0+8";
-  QTest::newRow("string with doubled quotes, then a comment") << "x = \"a \"\"b\"\" ' c\" ' d"
+  QTest::newRow("string with doubled quotes, then a comment") << R"(x = "a ""b"" ' c" ' d)"
                                                               << "S@4+13 C@18+3";
   QTest::newRow("unterminated string") << "x = \"ouvert"
                                        << "S@4+7";
@@ -577,7 +577,7 @@ void EditorTest::recentFilesAreRemembered() {
   const QStringList now = entriesOf(*menuOf(again, QStringLiteral("Fichier")));
   const auto listed = std::find_if(now.begin(), now.end(), [&](const QString& e) { return e.endsWith(paths[10]); });
   QVERIFY(listed != now.end());
-  const QString gone = *listed;
+  const QString& gone = *listed;
   const QStringList messages = answeringMessages([&] { QVERIFY(choose(again, QStringLiteral("Fichier"), gone)); });
   QCOMPARE(messages.size(), 1);
   QCOMPARE(messages[0], text("« %1 » : impossible de l'ouvrir : fichier ou dossier introuvable").arg(paths[10]));
