@@ -2,12 +2,15 @@
 // dispatch, identifiers looked up once: ActiveCodePane, GetSelection, CodeModule, Lines and
 // ReplaceLine for every line, the pane and module looked up again for every call) until the
 // editor has shown the result, beside the same 20,000 replacements made straight on a bare
-// QPlainTextEdit; and the undo of one such run.
+// QPlainTextEdit; and the undo of one such run. Then the opening of a coloured module of 50,000
+// lines beside the bare editor's opening of the same text, and a page down near its end.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -197,6 +200,110 @@ void BM_UndoOfAnAddInRun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoOfAnAddInRun)->Unit(benchmark::kMillisecond);
+
+constexpr int kColouredLines = 50'000;
+
+// Code as modules hold it: keywords, names, strings, numbers and comments, in procedures.
+QString codeLine(int i) {
+  switch (i % 8) {
+    case 0: return QStringLiteral("Public Function Calcul%1(ByVal montant As Double) As Double").arg(i);
+    case 1: return QStringLiteral("    Dim total As Long, texte As String ' ligne %1").arg(i);
+    case 2: return QStringLiteral("    If montant > %1.5E3 Then total = total + &H1F Else total = 0").arg(i);
+    case 3: return QStringLiteral("    texte = \"Ligne \" & CStr(total) & \" sur \"\"%1\"\"\"").arg(i);
+    case 4: return QStringLiteral("    For compte = 1 To %1 Step 2: total = total * 2: Next compte").arg(i % 97);
+    case 5: return QStringLiteral("    Calcul%1 = montant / 15 ' en pixels").arg(i - 5);
+    case 6: return QStringLiteral("End Function");
+    default: return QString();
+  }
+}
+
+QString colouredModuleText() {
+  QStringList lines;
+  lines.reserve(kColouredLines);
+  for (int i = 0; i < kColouredLines; ++i) lines << codeLine(i);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// A session with no module, and the large module's file beside it.
+class LargeModule {
+public:
+  LargeModule() : session_(*s_app, folder_.filePath(QStringLiteral("atelier.conf"))) {
+    path_ = folder_.filePath(QStringLiteral("Large.bas"));
+    QFile file(path_);
+    const QByteArray bytes = "Attribute VB_Name = \"Large\"\r\n" + colouredModuleText().toUtf8().replace('\n', "\r\n");
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) qFatal("cannot write %s", qPrintable(path_));
+    file.close();
+    session_.window().show();
+  }
+
+  atelier::CodeEditor& open() {
+    atelier::CodeEditor& editor = *session_.window().openFile(path_).editor();
+    showResult(editor);
+    return editor;
+  }
+  void close() {
+    if (atelier::EditorCodeWindow* window = session_.window().currentWindow()) session_.window().close(*window);
+    QCoreApplication::processEvents();
+  }
+
+private:
+  QTemporaryDir folder_;
+  atelier::Session session_;
+  QString path_;
+};
+
+// Opening the file in atelier: read, split into code and hidden lines, shown in a coloured tab.
+void BM_OpenColouredModule(benchmark::State& state) {
+  LargeModule module;
+  for (auto _ : state) {
+    module.open();
+    state.PauseTiming();
+    module.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenColouredModule)->Unit(benchmark::kMillisecond);
+
+// The bare widget given the same text, shown in a window of the same size.
+void BM_OpenBareEditor(benchmark::State& state) {
+  const QString text = colouredModuleText();
+  for (auto _ : state) {
+    QPlainTextEdit editor;
+    editor.setPlainText(text);
+    editor.resize(atelier::MainWindow::kDefaultSize);
+    editor.show();
+    showResult(editor);
+    state.PauseTiming();
+    editor.hide();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenBareEditor)->Unit(benchmark::kMillisecond);
+
+// One page down, two pages before the end of the coloured module, until it is drawn: the page
+// that comes into view is coloured then.
+void BM_PageDownNearTheEnd(benchmark::State& state) {
+  LargeModule module;
+  for (auto _ : state) {
+    state.PauseTiming();
+    atelier::CodeEditor& editor = module.open();
+    QTextCursor cursor(editor.document()->findBlockByNumber(kColouredLines - 1));
+    editor.setTextCursor(cursor);
+    showResult(editor);
+    const int page = editor.viewport()->height() / editor.fontMetrics().height();
+    editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(kColouredLines - 1 - 2 * page)));
+    editor.centerCursor();
+    showResult(editor);
+    state.ResumeTiming();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(&editor, &press);
+    showResult(editor);
+    state.PauseTiming();
+    module.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PageDownNearTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

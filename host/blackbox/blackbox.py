@@ -167,6 +167,51 @@ def edit_and_save():
     print("blackbox: edit and save: ok", flush=True)
 
 
+def find_and_go_to_line():
+    """Rechercher finds from the caret and wraps with a word in the status bar; Atteindre la ligne
+    puts the caret at the start of the line asked for, as the status bar says."""
+    path = os.path.join(WORK, "Cherche.bas")
+    lines = ["x = %d" % i for i in range(1, 61)]
+    lines[4] = "y = cible"
+    lines[49] = "z = cible + 1"
+    with open(path, "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode())
+    text = "\n".join(lines)
+    first, second = text.index("cible"), text.index("cible", text.index("cible") + 1)
+    process = start(path)
+    try:
+        app = application(process)
+        editor = widget(app, "Cherche.bas")
+        focus(editor)
+        key("ctrl+Home")
+        wait_for(lambda: editor.queryText().caretOffset == 0, "the caret at the start of the code window")
+        key("ctrl+f")
+        field = widget(app, "Rechercher")
+        wait_for(lambda: has_state(field, pyatspi.STATE_FOCUSED), "the focus in the find field")
+        type_text("cible")
+        for start_offset in (first, second, first):
+            key("Return")
+            wait_for(lambda: editor.queryText().getSelection(0) == (start_offset, start_offset + 5),
+                     "'cible' selected at %d" % start_offset)
+        widget(app, "Recherche reprise au début du module")
+        key("Escape")
+        wait_for(lambda: has_state(editor, pyatspi.STATE_FOCUSED), "the focus back in the code window")
+        key("ctrl+g")
+        line = widget(app, "Ligne")
+        wait_for(lambda: has_state(line, pyatspi.STATE_FOCUSED), "the focus in the line field")
+        key("ctrl+a")
+        type_text("40")
+        key("Return")
+        line_start = len("\n".join(lines[:39])) + 1
+        wait_for(lambda: editor.queryText().caretOffset == line_start, "the caret at the start of line 40")
+        widget(app, "Ligne 40, colonne 1")
+        quit_atelier(process)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    print("blackbox: find and go to line: ok", flush=True)
+
+
 def register_tamrin():
     subprocess.run([REGSERVER, KORVEL], check=True)
     subprocess.run([REGSERVER, TAMRIN], check=True)
@@ -253,6 +298,7 @@ def tamrin_panel_after_a_menu():
 
 
 edit_and_save()
+find_and_go_to_line()
 if os.path.exists(TAMRIN):
     register_tamrin()
     tamrin_panel()

@@ -8,6 +8,9 @@
 #include <new>
 #include <string>
 
+#include "failure_texts.h"
+#include "translations.h"
+
 namespace atelier {
 namespace {
 
@@ -27,7 +30,7 @@ bool isUserInput(QEvent::Type type) {
 }
 
 void writeToStandardError(const QString& title, const QString& text) {
-  std::fprintf(stderr, "atelier: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+  std::fprintf(stderr, "atelier : %s : %s\n", title.toUtf8().constData(), text.toUtf8().constData());
 }
 
 }  // namespace
@@ -39,6 +42,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // A file size limit then fails the write that passes it, which the save reports and undoes,
   // instead of ending the program with every tab's changes.
   std::signal(SIGXFSZ, SIG_IGN);
+  installQtTranslations(*this);
 }
 
 Application::~Application() = default;
@@ -98,14 +102,14 @@ void Application::reportException() {
   } catch (const std::bad_alloc&) {
     text = "Mémoire insuffisante";
   } catch (const std::exception& e) {
-    text = e.what();
+    text = failureText(e).toStdString();
   } catch (...) {
   }
   // The report opens a box and runs events of its own; what it throws must not reach Qt either.
   try {
     report(QString::fromUtf8(kUnexpectedTitle), QString::fromStdString(text));
   } catch (...) {
-    std::fprintf(stderr, "atelier: %s: %s\n", kUnexpectedTitle, text.c_str());
+    std::fprintf(stderr, "atelier : %s : %s\n", kUnexpectedTitle, text.c_str());
   }
 }
 

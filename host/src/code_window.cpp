@@ -8,10 +8,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "application.h"
 #include "code_editor.h"
-#include "environment/module_file_io.h"
 
 namespace atelier {
 namespace {
@@ -114,11 +115,25 @@ EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
                                            environment::ReadableFiles::RegularOnly, kFileLockWait);
   module_ = environment::ModuleFile::read(file.bytes());
   disk_ = file.identity();
+  createEditor(file.readOnly());
+}
 
+std::shared_ptr<EditorCodeWindow> EditorCodeWindow::untitled(const QString& name) {
+  environment::ModuleFile blank = environment::ModuleFile::read("\r\n");
+  blank.setEncoding(environment::Encoding::Windows1252);
+  return std::shared_ptr<EditorCodeWindow>(new EditorCodeWindow(name, std::move(blank)));
+}
+
+EditorCodeWindow::EditorCodeWindow(QString name, environment::ModuleFile module)
+    : untitledName_(std::move(name)), module_(std::move(module)) {
+  createEditor(false);
+}
+
+void EditorCodeWindow::createEditor(bool fileReadOnly) {
   editor_ = new CodeEditor;
   editor_->setObjectName(QStringLiteral("codeEditor"));
   editor_->setAccessibleName(fileName());
-  showModule(file.readOnly(), false);
+  showModule(fileReadOnly, false);
   editor_->document()->setModified(false);
   changes_ = QObject::connect(editor_->document(), &QTextDocument::contentsChange, editor_, [this] {
     if (!editing_) userChanged_ = true;
@@ -165,11 +180,12 @@ EditorCodeWindow::~EditorCodeWindow() {
   if (!editor_->parent()) delete editor_.data();
 }
 
-QString EditorCodeWindow::fileName() const { return QFileInfo(path_).fileName(); }
+QString EditorCodeWindow::fileName() const { return isUntitled() ? untitledName_ : QFileInfo(path_).fileName(); }
 
 bool EditorCodeWindow::isModified() const { return editor_ && editor_->document()->isModified(); }
 
 void EditorCodeWindow::save() {
+  if (isUntitled()) throw std::logic_error("an untitled module is saved as a file");
   follow();
   const std::string file = pathOnDisk(path_);
   const std::string bytes = environment::moduleFileBytes(file, module_);
@@ -194,6 +210,30 @@ void EditorCodeWindow::reload() {
   if (!editor_) return;
   showModule(file.readOnly(), true);
   editor_->document()->setModified(false);
+}
+
+void EditorCodeWindow::saveAs(const QString& path) {
+  follow();
+  if (isUntitled()) {
+    // Windows-1252 unless a line holds what it cannot.
+    module_.setEncoding(environment::Encoding::Windows1252);
+    try {
+      (void)module_.write();
+    } catch (const environment::ModuleFileError&) {
+      module_.setEncoding(environment::Encoding::Utf8);
+    }
+  }
+  const std::string file = pathOnDisk(path);
+  environment::writeModuleBytes(file, environment::moduleFileBytes(file, module_));
+  // What was written is what the window knows of its file from now on.
+  const environment::LockedModuleFile written(file, environment::LockedModuleFile::Access::Read,
+                                              environment::ReadableFiles::RegularOnly, kFileLockWait);
+  disk_ = written.identity();
+  path_ = path;
+  if (editor_) {
+    editor_->setAccessibleName(fileName());
+    editor_->document()->setModified(false);
+  }
 }
 
 std::string EditorCodeWindow::caption() { return fileName().toStdString(); }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ public:
   // Reads the module file at `path` into a new editor (read-only for a file that cannot be
   // written); throws environment::ModuleFileError naming the file when it cannot be read.
   explicit EditorCodeWindow(const QString& path);
+  // A module that is not yet a file, named `name` until it is saved: one empty line, no header,
+  // CR LF line ends, saved in Windows-1252 unless it holds a character that Windows-1252 cannot
+  // hold, then in UTF-8.
+  static std::shared_ptr<EditorCodeWindow> untitled(const QString& name);
   // Deletes the editor unless a widget took it.
   ~EditorCodeWindow() override;
   EditorCodeWindow(const EditorCodeWindow&) = delete;
@@ -38,16 +43,24 @@ public:
 
   // Null once the editor is gone (its tab closed while an add-in still holds the window).
   CodeEditor* editor() const { return editor_; }
+  // Empty for an untitled module.
   const QString& path() const { return path_; }
+  bool isUntitled() const { return path_.isEmpty(); }
   QString fileName() const;
   bool isModified() const;
   // Why the editor is read-only, or empty when it is not.
   const QString& readOnlyReason() const { return readOnlyReason_; }
 
+  // The file as it was read or last saved: its encoding and line ends.
+  const environment::ModuleFile& file() const { return module_; }
+
   // Writes the editor's lines into the file (atomically, under the file's lock), whatever it
   // holds now; a file deleted meanwhile is created again with the permissions it had. Throws
-  // environment::ModuleFileError, and the editor stays modified.
+  // environment::ModuleFileError, and the editor stays modified. An untitled module has no file
+  // to write: save it as one.
   void save();
+  // Writes them into the file at `path`, which the window is from then on.
+  void saveAs(const QString& path);
   // Reads the file again, as the one step of undo that gives the editor its lines; through the
   // module, so that add-ins read the new lines. Throws environment::ModuleFileError, and the
   // editor stays as it was.
@@ -68,6 +81,11 @@ public:
   void setSelection(const environment::Selection& selection) override;
 
 private:
+  // An untitled module.
+  EditorCodeWindow(QString name, environment::ModuleFile module);
+  // The editor over the module, read-only where the file is.
+  void createEditor(bool fileReadOnly);
+
   // The module file's code lines follow the editor's again after the user changed them, so
   // that the next edit is repaired against the right lines.
   void follow();
@@ -81,6 +99,7 @@ private:
   class OwnEdit;
 
   QString path_;
+  QString untitledName_;
   environment::ModuleFile module_;
   environment::FileIdentity disk_;
   QString readOnlyReason_;

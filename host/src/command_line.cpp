@@ -4,19 +4,22 @@ namespace atelier {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: atelier [--connect PROGID]... [--screenshot FILE] [FILE...]\n"
-    "Edits Visual Basic module files (.bas .cls .frm .ctl .dsr .pag) and hosts add-ins.\n"
+    "Utilisation : atelier [--connect PROGID]... [--screenshot FICHIER] [FICHIER...]\n"
+    "Modifie des modules Visual Basic (.bas .cls .frm .ctl .dsr .pag) et accueille des compléments.\n"
     "\n"
-    "  --connect PROGID   connect the add-in registered as PROGID once started (repeatable)\n"
-    "  --screenshot FILE  start as asked, write a PNG of the main window to FILE and quit;\n"
-    "                     messages go to standard error instead of message boxes\n"
-    "  -h, --help         show this help and quit\n"
-    "  -v, --version      show the version and quit\n"
-    "  --                 every argument after it is a FILE\n"
+    "  --connect PROGID       connecte, une fois lancé, le complément enregistré sous PROGID\n"
+    "                         (répétable)\n"
+    "  --screenshot FICHIER   lance comme demandé, écrit une image PNG de la fenêtre principale\n"
+    "                         dans FICHIER et quitte ; les messages vont sur la sortie d'erreur\n"
+    "                         au lieu de boîtes de message\n"
+    "  -h, --help             affiche cette aide et quitte\n"
+    "  -v, --version          affiche la version et quitte\n"
+    "  --                     chaque argument qui suit est un FICHIER\n"
     "\n"
-    "A FILE or an add-in that cannot be opened is reported (on standard error, and in a message\n"
-    "box unless --screenshot is given) and left out; the others open.\n"
-    "Exit status: 0 done, 1 a FILE, an add-in or the screenshot failed, 2 usage error.\n";
+    "Un FICHIER ou un complément qui ne peut pas être ouvert est signalé (sur la sortie d'erreur,\n"
+    "et dans une boîte de message sans --screenshot) et laissé de côté ; les autres s'ouvrent.\n"
+    "Code de sortie : 0 réussite, 1 un FICHIER, un complément ou l'image a échoué, 2 erreur\n"
+    "d'utilisation.\n";
 
 // The value of an option given as "--name VALUE" or "--name=VALUE"; advances `i` past it.
 std::string optionValue(std::span<const std::string_view> args, std::size_t& i, std::string_view name) {
@@ -27,9 +30,9 @@ std::string optionValue(std::span<const std::string_view> args, std::size_t& i, 
   } else if (i + 1 < args.size()) {
     value = args[++i];
   } else {
-    throw UsageError(std::string(name) + " needs a value");
+    throw UsageError(std::string(name) + " attend une valeur");
   }
-  if (value.empty()) throw UsageError(std::string(name) + " needs a value that is not empty");
+  if (value.empty()) throw UsageError(std::string(name) + " attend une valeur non vide");
   return std::string(value);
 }
 
@@ -45,7 +48,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (onlyFiles || arg == "-" || !arg.starts_with('-')) {
-      if (arg.empty()) throw UsageError("a FILE name cannot be empty");
+      if (arg.empty()) throw UsageError("un nom de FICHIER ne peut pas être vide");
       line.files.emplace_back(arg);
     } else if (arg == "--") {
       onlyFiles = true;
@@ -56,10 +59,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     } else if (isOption(arg, "--connect")) {
       line.connect.push_back(optionValue(args, i, "--connect"));
     } else if (isOption(arg, "--screenshot")) {
-      if (line.screenshot) throw UsageError("--screenshot is given twice");
+      if (line.screenshot) throw UsageError("--screenshot est donné deux fois");
       line.screenshot = optionValue(args, i, "--screenshot");
     } else {
-      throw UsageError("unknown option '" + std::string(arg) + "'");
+      throw UsageError("option inconnue « " + std::string(arg) + " »");
     }
   }
   return line;

@@ -31,10 +31,10 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// `args` without the program's name. Throws UsageError naming what it refused.
+// `args` without the program's name. Throws UsageError naming what it refused, in French.
 CommandLine parseCommandLine(std::span<const std::string_view> args);
 
-// The text that --help prints.
+// The text that --help prints, in French.
 std::string_view usageText();
 
 }  // namespace atelier

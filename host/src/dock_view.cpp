@@ -206,7 +206,7 @@ void DockView::remember(const Hosted& hosted) const {
   settings.endGroup();
   settings.sync();
   if (settings.status() != QSettings::NoError) {
-    qWarning("atelier: the placement of a tool window could not be written to %s", qPrintable(settingsPath_));
+    qWarning("atelier : la place d'une fenêtre d'outil n'a pas pu être écrite dans %s", qPrintable(settingsPath_));
   }
 }
 

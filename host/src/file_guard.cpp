@@ -14,6 +14,7 @@
 #include "application.h"
 #include "code_editor.h"
 #include "code_window.h"
+#include "failure_texts.h"
 #include "file_conflict_texts.h"
 
 namespace atelier {
@@ -92,12 +93,13 @@ void FileGuard::checkFiles() {
     try {
       checkFile(window);
     } catch (const std::exception& e) {
-      reportFailure(texts::fileChangedTitle(), QString::fromUtf8(e.what()));
+      reportFailure(texts::fileChangedTitle(), failureText(e));
     }
   }
 }
 
 void FileGuard::checkFile(const std::shared_ptr<EditorCodeWindow>& window) {
+  if (window->isUntitled()) return;
   const Look look = lookAt(*window);
   if (look.state != OnDisk::Changed) return;
   if (!window->isModified()) {

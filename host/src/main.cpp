@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   try {
     line = atelier::parseCommandLine(args);
   } catch (const atelier::UsageError& e) {
-    std::fprintf(stderr, "atelier: %s\nRun atelier --help for more information.\n", e.what());
+    std::fprintf(stderr, "atelier : %s\nLancez atelier --help pour en savoir plus.\n", e.what());
     return atelier::ExitUsage;
   }
   if (line.help) {
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   }
   if (displayMissing()) {
     std::fprintf(stderr,
-                 "atelier: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
-                 "(QT_QPA_PLATFORM=offscreen runs without one)\n");
+                 "atelier : pas d'affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini "
+                 "(QT_QPA_PLATFORM=offscreen se passe d'affichage)\n");
     return atelier::ExitFailed;
   }
   // Qt sees the program's name only: the command line is atelier's own.

@@ -1,10 +1,8 @@
 #include "main_window.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,13 +13,14 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 
 #include "addin_manager.h"
 #include "application.h"
 #include "code_editor.h"
 #include "code_window.h"
 #include "dock_view.h"
+#include "editor_commands.h"
+#include "failure_texts.h"
 #include "file_guard.h"
 #include "menu_view.h"
 #include "window_fit.h"
@@ -32,9 +31,6 @@ namespace {
 constexpr const char* kName = "atelier";
 constexpr const char* kModuleFilter =
     "Modules Visual Basic (*.bas *.cls *.frm *.ctl *.dsr *.pag);;Tous les fichiers (*)";
-
-// The menus of command bar 1 that the application's own entries go into.
-enum MenuIndex : std::size_t { FileMenu = 0, EditMenu = 1, AddInsMenu = 10 };
 
 enum class SaveAnswer { Save, Discard, Cancel };
 
@@ -54,12 +50,6 @@ SaveAnswer askToSave(QWidget* parent, const EditorCodeWindow& window) {
     case QMessageBox::No: return SaveAnswer::Discard;
     default: return SaveAnswer::Cancel;
   }
-}
-
-// Runs once the current event is done: for what opens a dialog or closes windows, so that it
-// never runs inside the model's handling of a click.
-void later(QObject* context, std::function<void()> action) {
-  QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -90,7 +80,7 @@ MainWindow::MainWindow(environment::Environment& environment, const QString& set
 
   fileGuard_ = new FileGuard(*this, windows_);
   environment_.setObserver(this);
-  addViewButtons();
+  commands_ = new EditorCommands(environment_, *this, settingsPath);
 }
 
 MainWindow::~MainWindow() {
@@ -98,28 +88,6 @@ MainWindow::~MainWindow() {
   environment_.setActiveCodeWindow(nullptr);
   for (const auto& window : windows_) environment_.removeCodeWindow(*window);
   environment_.setObserver(nullptr);
-}
-
-void MainWindow::addViewButtons() {
-  const std::vector<environment::ControlId> menus = environment_.controls(environment_.menuBar());
-  const auto add = [&](std::size_t menu, const char* caption, const char* keys, std::function<void()> action) {
-    if (menu >= menus.size()) return;
-    const environment::ControlId id = environment_.addViewButton(menus[menu], caption, std::move(action));
-    if (QAction* entry = menus_->action(id); entry && keys) entry->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-  };
-  add(FileMenu, "&Ouvrir…", "Ctrl+O", [this] { later(this, [this] { openWithDialog(); }); });
-  add(FileMenu, "&Enregistrer", "Ctrl+S", [this] {
-    if (EditorCodeWindow* window = currentWindow()) save(*window);
-  });
-  add(FileMenu, "&Fermer", "Ctrl+W", [this] {
-    later(this, [this] {
-      if (EditorCodeWindow* window = currentWindow()) close(*window);
-    });
-  });
-  add(FileMenu, "&Quitter", "Ctrl+Q", [this] { later(this, [this] { close(); }); });
-  add(EditMenu, "&Annuler", "Ctrl+Z", [this] { undoOrRedo(true); });
-  add(EditMenu, "&Rétablir", "Ctrl+Shift+Z", [this] { undoOrRedo(false); });
-  add(AddInsMenu, "&Gestionnaire de compléments…", nullptr, [this] { later(this, [this] { showAddInManager(); }); });
 }
 
 EditorCodeWindow& MainWindow::openFile(const QString& path) {
@@ -130,31 +98,54 @@ EditorCodeWindow& MainWindow::openFile(const QString& path) {
       return *window;
     }
   }
-  auto window = std::make_shared<EditorCodeWindow>(path);
-  EditorCodeWindow& opened = *window;
-  windows_.push_back(window);
-  environment_.addCodeWindow(window);
-  CodeEditor* editor = opened.editor();
-  connect(editor->document(), &QTextDocument::modificationChanged, editor,
-          [this, &opened] { showModifications(opened); });
-  const int tab = tabs_->addTab(editor, opened.fileName());
-  tabs_->setTabToolTip(tab, opened.readOnlyReason().isEmpty()
-                                ? opened.path()
-                                : opened.path() + QLatin1Char('\n') + opened.readOnlyReason());
-  showModifications(opened);
-  tabs_->setCurrentIndex(tab);
+  EditorCodeWindow& opened = addWindow(std::make_shared<EditorCodeWindow>(path));
+  emit fileOpened(opened.path());
   return opened;
+}
+
+EditorCodeWindow& MainWindow::newModule() {
+  return addWindow(EditorCodeWindow::untitled(QStringLiteral("Module%1").arg(++untitledCount_)));
+}
+
+EditorCodeWindow& MainWindow::addWindow(std::shared_ptr<EditorCodeWindow> window) {
+  EditorCodeWindow& added = *window;
+  windows_.push_back(window);
+  environment_.addCodeWindow(std::move(window));
+  CodeEditor* editor = added.editor();
+  connect(editor->document(), &QTextDocument::modificationChanged, editor,
+          [this, &added] { showModifications(added); });
+  const int tab = tabs_->addTab(editor, added.fileName());
+  showModifications(added);
+  tabs_->setCurrentIndex(tab);
+  return added;
 }
 
 EditorCodeWindow* MainWindow::currentWindow() const { return windowAt(tabs_->currentIndex()); }
 
 bool MainWindow::save(EditorCodeWindow& window) {
+  if (window.isUntitled()) return saveAs(window);
   try {
     return fileGuard_->save(window);
   } catch (const std::exception& e) {
-    reportFailure(QStringLiteral("Enregistrer"), QString::fromUtf8(e.what()));
+    reportFailure(QStringLiteral("Enregistrer"), failureText(e));
     return false;
   }
+}
+
+bool MainWindow::saveAs(EditorCodeWindow& window) {
+  const QString suggested = window.isUntitled() ? window.fileName() + QStringLiteral(".bas") : window.path();
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), suggested,
+                                                    QString::fromUtf8(kModuleFilter));
+  if (path.isEmpty()) return false;
+  try {
+    window.saveAs(path);
+  } catch (const std::exception& e) {
+    reportFailure(QStringLiteral("Enregistrer sous"), failureText(e));
+    return false;
+  }
+  showModifications(window);
+  emit fileOpened(window.path());
+  return true;
 }
 
 bool MainWindow::close(EditorCodeWindow& window) {
@@ -226,14 +217,22 @@ void MainWindow::controlRemoved(environment::ControlId parent, environment::Cont
   menus_->controlRemoved(parent, control);
 }
 void MainWindow::controlChanged(environment::ControlId control) { menus_->controlChanged(control); }
-void MainWindow::toolWindowCreated(const environment::ToolWindowInfo& window) { docks_->toolWindowCreated(window); }
+void MainWindow::toolWindowCreated(const environment::ToolWindowInfo& window) {
+  docks_->toolWindowCreated(window);
+  emit toolWindowsChanged();
+}
 void MainWindow::toolWindowShown(environment::ToolWindowId window, bool visible) {
   docks_->toolWindowShown(window, visible);
+  emit toolWindowsChanged();
 }
 void MainWindow::toolWindowCaptionChanged(environment::ToolWindowId window) {
   docks_->toolWindowCaptionChanged(window);
+  emit toolWindowsChanged();
 }
-void MainWindow::toolWindowClosed(environment::ToolWindowId window) { docks_->toolWindowClosed(window); }
+void MainWindow::toolWindowClosed(environment::ToolWindowId window) {
+  docks_->toolWindowClosed(window);
+  emit toolWindowsChanged();
+}
 
 void MainWindow::openWithDialog() {
   const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Ouvrir un module"), QString(),
@@ -242,7 +241,7 @@ void MainWindow::openWithDialog() {
     try {
       openFile(path);
     } catch (const std::exception& e) {
-      reportFailure(QStringLiteral("Ouvrir"), QString::fromUtf8(e.what()));
+      reportFailure(QStringLiteral("Ouvrir"), failureText(e));
     }
   }
 }
@@ -252,20 +251,14 @@ void MainWindow::showAddInManager() {
   manager.exec();
 }
 
-void MainWindow::undoOrRedo(bool undo) {
-  EditorCodeWindow* window = currentWindow();
-  if (!window) return;
-  if (undo) {
-    window->editor()->undo();
-  } else {
-    window->editor()->redo();
-  }
-}
-
 void MainWindow::showModifications(EditorCodeWindow& window) {
   const int tab = tabOf(window);
   if (tab < 0) return;
-  tabs_->setTabText(tab, window.fileName() + (window.isModified() ? QStringLiteral(" *") : QString()));
+  tabs_->setTabText(tab, window.fileName() + (window.readOnly() ? QStringLiteral(" [lecture seule]") : QString()) +
+                             (window.isModified() ? QStringLiteral(" *") : QString()));
+  const QString where = window.isUntitled() ? window.fileName() : window.path();
+  tabs_->setTabToolTip(tab,
+                       window.readOnlyReason().isEmpty() ? where : where + QLatin1Char('\n') + window.readOnlyReason());
   if (tab == tabs_->currentIndex()) showCurrent();
 }
 
@@ -275,10 +268,11 @@ void MainWindow::showCurrent() {
   if (!window) {
     setWindowTitle(QString::fromUtf8(kName));
     setWindowModified(false);
-    return;
+  } else {
+    setWindowTitle(window->fileName() + QStringLiteral("[*] — ") + QString::fromUtf8(kName));
+    setWindowModified(window->isModified());
   }
-  setWindowTitle(window->fileName() + QStringLiteral("[*] — ") + QString::fromUtf8(kName));
-  setWindowModified(window->isModified());
+  emit codeWindowsChanged();
 }
 
 int MainWindow::tabOf(const EditorCodeWindow& window) const {

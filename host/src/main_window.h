@@ -18,6 +18,7 @@ namespace atelier {
 
 class DockView;
 class EditorCodeWindow;
+class EditorCommands;
 class FileGuard;
 class MenuView;
 
@@ -36,9 +37,15 @@ public:
   // Opens the module file in a new tab, or shows its tab when it is already open; throws
   // environment::ModuleFileError naming the file.
   EditorCodeWindow& openFile(const QString& path);
+  // A new untitled module (Module1, Module2, …) in a new tab.
+  EditorCodeWindow& newModule();
   EditorCodeWindow* currentWindow() const;
-  // Saves the window; a failure is reported and answers false.
+  // The window of a tab, or null.
+  EditorCodeWindow* windowAt(int tab) const;
+  // Saves the window (an untitled one as saveAs does); a failure is reported and answers false.
   bool save(EditorCodeWindow& window);
+  // Asks for a file name and saves the window there; false when cancelled or failed.
+  bool saveAs(EditorCodeWindow& window);
   // Closes the window, asking first whether to save it when it changed; false when it stays.
   bool close(EditorCodeWindow& window);
   using QMainWindow::close;
@@ -51,9 +58,21 @@ public:
   void setAskBeforeClosing(bool ask) { askBeforeClosing_ = ask; }
 
   MenuView& menus() const { return *menus_; }
+  EditorCommands& commands() const { return *commands_; }
   DockView& docks() const { return *docks_; }
   QTabWidget& tabs() const { return *tabs_; }
   FileGuard& fileGuard() const { return *fileGuard_; }
+
+  void openWithDialog();
+  void showAddInManager();
+
+signals:
+  // A tab opened, closed, became current, or its window changed name or state.
+  void codeWindowsChanged();
+  // A tool window was created, shown, hidden, renamed or closed.
+  void toolWindowsChanged();
+  // A module file was opened or saved under a new name.
+  void fileOpened(const QString& path);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,21 +86,19 @@ private:
   void toolWindowCaptionChanged(environment::ToolWindowId window) override;
   void toolWindowClosed(environment::ToolWindowId window) override;
 
-  void addViewButtons();
-  void openWithDialog();
-  void showAddInManager();
-  void undoOrRedo(bool undo);
+  EditorCodeWindow& addWindow(std::shared_ptr<EditorCodeWindow> window);
   void showModifications(EditorCodeWindow& window);
   void showCurrent();
   int tabOf(const EditorCodeWindow& window) const;
-  EditorCodeWindow* windowAt(int tab) const;
 
   environment::Environment& environment_;
   MenuView* menus_;
   DockView* docks_;
+  EditorCommands* commands_;
   QTabWidget* tabs_;
   std::vector<std::shared_ptr<EditorCodeWindow>> windows_;
   FileGuard* fileGuard_;
+  int untitledCount_ = 0;
   bool askBeforeClosing_ = true;
   bool shutDown_ = false;
 };

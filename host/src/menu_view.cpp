@@ -1,6 +1,7 @@
 #include "menu_view.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -26,6 +27,11 @@ QIcon iconOf(const forms::Picture* face) {
 
 environment::ControlId controlOf(const QAction& action) { return action.data().value<quint64>(); }
 
+// "&" before any character but a blank marks the access key; "&&" is one "&".
+bool marksKey(const QString& text, qsizetype i) {
+  return text[i] == QLatin1Char('&') && i + 1 < text.size() && !text[i + 1].isSpace();
+}
+
 }  // namespace
 
 QString menuText(std::string_view caption) {
@@ -35,7 +41,7 @@ QString menuText(std::string_view caption) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] != QLatin1Char('&')) {
       shown += text[i];
-    } else if (i + 1 < text.size() && (text[i + 1] == QLatin1Char('&') || text[i + 1].isLetter())) {
+    } else if (marksKey(text, i)) {
       shown += text[i];
       shown += text[++i];
     } else {
@@ -50,10 +56,7 @@ QString plainCaption(std::string_view caption) {
   QString plain;
   plain.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size() &&
-        (text[i + 1] == QLatin1Char('&') || text[i + 1].isLetter())) {
-      ++i;
-    }
+    if (marksKey(text, i)) ++i;
     plain += text[i];
   }
   return plain;
@@ -73,6 +76,13 @@ QAction* MenuView::action(environment::ControlId control) const {
 
 void MenuView::controlAdded(environment::ControlId parent, environment::ControlId control) {
   if (QWidget* container = containerOf(parent)) addEntry(*container, parent, control);
+}
+
+bool MenuView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void MenuView::controlRemoved(environment::ControlId parent, environment::ControlId control) {
@@ -105,6 +115,9 @@ void MenuView::addEntry(QWidget& container, environment::ControlId parent, envir
     auto* menu = new QMenu(&container);
     menus_[control] = menu;
     entry = menu->menuAction();
+    // Disabled while it holds nothing; whatever is added to it, the view's or an add-in's, counts.
+    entry->setEnabled(false);
+    menu->installEventFilter(this);
     container.insertAction(before, entry);
     for (const environment::ControlId child : environment_.controls(control)) addEntry(*menu, control, child);
   } else {

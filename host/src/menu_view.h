@@ -1,6 +1,7 @@
 // The menu bar as a view of the model's command bar 1: a menu for each pop-up control, an
 // action for each button, kept in step with what the model reports (controls that add-ins add,
-// change or delete); choosing an action is a click on its control in the model.
+// change or delete); choosing an action is a click on its control in the model. A menu is
+// disabled while it holds no entry.
 #pragma once
 
 #include <QObject>
@@ -18,8 +19,9 @@ class QWidget;
 
 namespace atelier {
 
-// A control's caption as a menu shows it: "&" before a letter marks the access key, "&&" shows
-// one "&", any other "&" shows as written.
+// A control's caption as a menu shows it: "&" before any character but a blank marks the
+// access key ("&?" shows "?"), "&&" shows one "&", an "&" before a blank or at the end shows as
+// written ("Zuradid & Tamrin").
 QString menuText(std::string_view caption);
 
 // The caption without its access-key marks, as screen readers say it.
@@ -38,6 +40,9 @@ public:
   void controlAdded(environment::ControlId parent, environment::ControlId control);
   void controlRemoved(environment::ControlId parent, environment::ControlId control);
   void controlChanged(environment::ControlId control);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   // The control's entry, inserted in `container` (the bar or a menu) at its place among its

@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "dock_view.h"
+#include "failure_texts.h"
 #include "forms/qt_services.h"
 #include "main_window.h"
 
@@ -50,9 +51,9 @@ void takeScreenshotWhenShown(Application& app, MainWindow& window, const QString
     poll->deleteLater();
     // A zero timer runs once the events that are already queued are done.
     QTimer::singleShot(0, &window, [&app, &window, path, startedWell, shown] {
-      QString error = QStringLiteral("the window was not shown within %1 s").arg(kExposureTimeoutMs / 1000);
+      QString error = QStringLiteral("la fenêtre n'a pas été montrée en %1 s").arg(kExposureTimeoutMs / 1000);
       const bool written = shown && writeScreenshot(window, path, error);
-      if (!written) app.report(QStringLiteral("--screenshot"), QStringLiteral("%1: %2").arg(path, error));
+      if (!written) app.report(QStringLiteral("--screenshot"), QStringLiteral("« %1 » : %2").arg(path, error));
       app.exit(written && startedWell ? ExitSuccess : ExitFailed);
       window.setAskBeforeClosing(false);
       window.close();
@@ -86,7 +87,7 @@ bool Session::start(const CommandLine& line) {
     try {
       window_->openFile(QString::fromStdString(file));
     } catch (const std::exception& e) {
-      reportStartFailure(QStringLiteral("Ouvrir"), QString::fromUtf8(e.what()));
+      reportStartFailure(QStringLiteral("Ouvrir"), failureText(e));
       allWell = false;
     }
   }
@@ -111,7 +112,7 @@ bool Session::start(const CommandLine& line) {
 
 void Session::reportStartFailure(const QString& title, const QString& text) {
   // Standard error has it in either mode; the box only when someone is there to read it.
-  if (app_.interactive()) std::fprintf(stderr, "atelier: %s: %s\n", qPrintable(title), qPrintable(text));
+  if (app_.interactive()) std::fprintf(stderr, "atelier : %s : %s\n", qPrintable(title), qPrintable(text));
   app_.report(title, text);
 }
 

@@ -15,6 +15,7 @@
 #include "addins_test.h"
 #include "application_test.h"
 #include "code_window_test.h"
+#include "editor_test.h"
 #include "file_guard_test.h"
 #include "menus_test.h"
 #include "program_test.h"
@@ -49,13 +50,14 @@ int main(int argc, char** argv) {
   atelier::testing::ApplicationTest application;
   atelier::testing::MenusTest menus;
   atelier::testing::CodeWindowTest codeWindows;
+  atelier::testing::EditorTest editor;
   atelier::testing::FileGuardTest fileGuard;
   atelier::testing::AddInsTest addIns;
   atelier::testing::ProgramTest program;
   atelier::testing::WindowsFitTest windowsFit;
   int failed = 0;
-  for (QObject* test :
-       std::initializer_list<QObject*>{&application, &menus, &codeWindows, &fileGuard, &addIns, &program, &windowsFit}) {
+  for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &fileGuard, &editor, &addIns,
+                                                       &program, &windowsFit}) {
     const QString name = QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
     if (!chosen || name == only) failed += QTest::qExec(test, count, args.data());
   }

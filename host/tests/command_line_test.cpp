@@ -36,14 +36,14 @@ TEST(AtelierCommandLine, RefusesWhatItCannotUnderstand) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-x", "A.bas"}, "unknown option '-x'"},
-      {{"--connect"}, "--connect needs a value"},
-      {{"--connect="}, "--connect needs a value that is not empty"},
-      {{"--connectX"}, "unknown option '--connectX'"},
-      {{"--screenshot"}, "--screenshot needs a value"},
-      {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot is given twice"},
-      {{""}, "a FILE name cannot be empty"},
+      {{"--bogus"}, "option inconnue « --bogus »"},
+      {{"-x", "A.bas"}, "option inconnue « -x »"},
+      {{"--connect"}, "--connect attend une valeur"},
+      {{"--connect="}, "--connect attend une valeur non vide"},
+      {{"--connectX"}, "option inconnue « --connectX »"},
+      {{"--screenshot"}, "--screenshot attend une valeur"},
+      {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot est donné deux fois"},
+      {{""}, "un nom de FICHIER ne peut pas être vide"},
   };
   for (const Case& c : cases) {
     try {
@@ -57,7 +57,8 @@ TEST(AtelierCommandLine, RefusesWhatItCannotUnderstand) {
 
 TEST(AtelierCommandLine, UsageNamesEveryOption) {
   const std::string_view usage = usageText();
-  for (std::string_view option : {"--connect PROGID", "--screenshot FILE", "--help", "--version", "Exit status"}) {
+  for (std::string_view option :
+       {"--connect PROGID", "--screenshot FICHIER", "--help", "--version", "Code de sortie"}) {
     EXPECT_NE(usage.find(option), std::string_view::npos) << option;
   }
 }

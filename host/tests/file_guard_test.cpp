@@ -321,7 +321,7 @@ void FileGuardTest::aFailedSaveKeepsTheFileAndTheChanges() {
   QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const QStringList reported = answeringMessages([&] { saveWithCtrlS(main); });
   QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  QCOMPARE(reported, QStringList{path + QStringLiteral(": cannot write: File too large")});
+  QCOMPARE(reported, QStringList{QStringLiteral("« %1 » : impossible d'y écrire : fichier trop volumineux").arg(path)});
   QCOMPARE(readBytes(path), large);
   QVERIFY(window.isModified());
 
@@ -331,8 +331,9 @@ void FileGuardTest::aFailedSaveKeepsTheFileAndTheChanges() {
     const QStringList refused = answeringMessages([&] { saveWithCtrlS(main); });
     QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(refused.size(), 1);
-    QVERIFY2(refused[0].startsWith(path + QStringLiteral(": cannot create a temporary file beside it")),
-             qPrintable(refused[0]));
+    QVERIFY2(
+        refused[0].startsWith(QStringLiteral("« %1 » : impossible de créer un fichier temporaire à côté").arg(path)),
+        qPrintable(refused[0]));
     QCOMPARE(readBytes(path), large);
     QVERIFY(window.isModified());
   }
@@ -342,7 +343,9 @@ void FileGuardTest::aFailedSaveKeepsTheFileAndTheChanges() {
   QCOMPARE(::flock(holder, LOCK_EX), 0);
   const QStringList locked = answeringMessages([&] { saveWithCtrlS(main); });
   ::close(holder);
-  QCOMPARE(locked, QStringList{path + QStringLiteral(": is locked by another program; gave up after 1000 ms")});
+  QCOMPARE(
+      locked,
+      QStringList{QStringLiteral("« %1 » : un autre programme le tient verrouillé ; abandon après 1000 ms").arg(path)});
   QVERIFY(window.isModified());
 
   QCOMPARE(namesIn(folder_->path()), QStringList{QStringLiteral("Grand.bas")});

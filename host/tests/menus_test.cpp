@@ -44,7 +44,7 @@ void MenusTest::menuBarIsCommandBarOne() {
   const QList<QAction*> menus = session_->window().menuBar()->actions();
   const QStringList shown = {"&Fichier",     "&Edition",   "&Affichage", "&Projet", "F&ormat",
                              "&Débogage",    "E&xécution", "&Requête",   "&Schéma", "&Outils",
-                             "&Compléments", "Fe&nêtres",  "&&?"};
+                             "&Compléments", "Fe&nêtres",  "&?"};
   QCOMPARE(menus.size(), shown.size());
   for (qsizetype i = 0; i < menus.size(); ++i) {
     QVERIFY(menus[i]->menu());
@@ -84,24 +84,24 @@ void MenusTest::captionsShowAsMenusShowThem_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("menuText");
   QTest::addColumn<QString>("plain");
-  // "&" before a letter marks the access key.
+  // "&" before any character but a blank marks the access key.
   QTest::newRow("access key") << "&Fichier"
                               << "&Fichier"
                               << "Fichier";
   QTest::newRow("access key on an accented letter") << "&Édition"
                                                     << "&Édition"
                                                     << "Édition";
+  QTest::newRow("before a sign") << "&?"
+                                 << "&?"
+                                 << "?";
   // "&&" shows one "&".
   QTest::newRow("doubled") << "Second && essai"
                            << "Second && essai"
                            << "Second & essai";
-  // Any other "&" shows as written.
+  // An "&" before a blank or at the end shows as written.
   QTest::newRow("before a blank") << "Zuradid & Tamrin"
                                   << "Zuradid && Tamrin"
                                   << "Zuradid & Tamrin";
-  QTest::newRow("before a sign") << "&?"
-                                 << "&&?"
-                                 << "&?";
   QTest::newRow("at the end") << "fin&"
                               << "fin&&"
                               << "fin&";

@@ -46,18 +46,18 @@ void ProgramTest::answersWithoutADisplay_data() {
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("out");
   QTest::addColumn<QString>("err");
-  QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: atelier [--connect PROGID]..."
+  QTest::newRow("help") << QStringList{"--help"} << 0 << "Utilisation : atelier [--connect PROGID]..."
                         << "";
   QTest::newRow("version") << QStringList{"--version"} << 0 << "atelier " ATELIER_VERSION "\n"
                            << "";
   QTest::newRow("unknown option") << QStringList{"--bogus", "a.bas"} << 2 << ""
-                                  << "unknown option '--bogus'";
+                                  << "option inconnue « --bogus »";
   QTest::newRow("connect without its value") << QStringList{"--connect"} << 2 << ""
-                                             << "--connect needs a value";
+                                             << "--connect attend une valeur";
   QTest::newRow("two screenshots") << QStringList{"--screenshot", "a.png", "--screenshot=b.png"} << 2 << ""
-                                   << "--screenshot is given twice";
+                                   << "--screenshot est donné deux fois";
   QTest::newRow("no display") << QStringList{"a.bas"} << 1 << ""
-                              << "no display";
+                              << "pas d'affichage";
 }
 
 void ProgramTest::answersWithoutADisplay() {

@@ -1,7 +1,6 @@
 #include "environment/module_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 #include <utility>
 
@@ -87,23 +86,13 @@ private:
   std::size_t depth_ = 0;
 };
 
-std::string hexadecimal(char32_t value, std::size_t digits) {
-  char text[8];
-  const auto result = std::to_chars(text, text + sizeof text, static_cast<std::uint32_t>(value), 16);
-  std::string hex(text, result.ptr);
-  for (char& c : hex) {
-    if (c >= 'a') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (hex.size() < digits) hex.insert(0, digits - hex.size(), '0');
-  return hex;
-}
-
 [[noreturn]] void failToEncode(std::size_t index, const detail::EncodingFault& fault) {
-  const std::string line = "code line " + std::to_string(index + 1);
-  if (fault.invalidUtf8) {
-    throw ModuleFileError({}, line + " holds the byte 0x" + hexadecimal(fault.codePoint, 2) + ", which is not UTF-8");
-  }
-  throw ModuleFileError({}, line + " holds U+" + hexadecimal(fault.codePoint, 4) + ", which Windows-1252 cannot hold");
+  ModuleFileFailureDetails details;
+  details.line = index + 1;
+  details.value = static_cast<std::uint32_t>(fault.codePoint);
+  throw ModuleFileError({},
+                        fault.invalidUtf8 ? ModuleFileFailure::LineNotUtf8 : ModuleFileFailure::LineNotInWindows1252,
+                        std::move(details));
 }
 
 void checkNoLineFeed(std::string_view text) {
@@ -257,7 +246,7 @@ void ModuleFile::checkIndex(std::size_t index) const {
 
 void ModuleFile::checkAcceptsCodeLines() const {
   if (!acceptsCodeLines()) {
-    throw ModuleFileError({}, "the header's Begin block never ends, so no code line can follow it");
+    throw ModuleFileError({}, ModuleFileFailure::HeaderBlockNeverEnds);
   }
 }
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -27,11 +26,30 @@ namespace fs = std::filesystem;
 // copying the attribute whole keeps the list without a library to read it.
 constexpr const char* kAccessControlList = "system.posix_acl_access";
 
-[[noreturn]] void fail(const std::string& name, const std::string& what) { throw ModuleFileError(name, what); }
+using Failure = ModuleFileFailure;
 
-[[noreturn]] void failWithErrno(const std::string& name, const std::string& what) {
-  fail(name, what + ": " + std::strerror(errno));
+[[noreturn]] void fail(const std::string& name, Failure failure, ModuleFileFailureDetails details = {}) {
+  throw ModuleFileError(name, failure, std::move(details));
 }
+
+// The failure's details: an error number, a byte's offset, a code line (from 1).
+ModuleFileFailureDetails systemError(int error) {
+  ModuleFileFailureDetails details;
+  details.systemError = error;
+  return details;
+}
+ModuleFileFailureDetails atOffset(std::uint64_t offset) {
+  ModuleFileFailureDetails details;
+  details.offset = offset;
+  return details;
+}
+ModuleFileFailureDetails onLine(std::uint64_t line) {
+  ModuleFileFailureDetails details;
+  details.line = line;
+  return details;
+}
+
+[[noreturn]] void failWithErrno(const std::string& name, Failure failure) { fail(name, failure, systemError(errno)); }
 
 class Descriptor {
 public:
@@ -50,7 +68,7 @@ private:
 // What a read must find: a module's text, or whatever bytes a file holds (a copy to keep).
 enum class Content { Module, AnyBytes };
 
-[[noreturn]] void failTooLarge(const std::string& name) { fail(name, "is larger than 1 GiB, not a module file"); }
+[[noreturn]] void failTooLarge(const std::string& name) { fail(name, Failure::TooLarge); }
 
 // Reads until the end, block by block, so that a NUL byte or the size limit stops an endless
 // stream at once; the descriptor stays open.
@@ -62,21 +80,21 @@ std::string readAll(int fd, const std::string& name, Content content) {
     if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWithErrno(name, "cannot read");
+      failWithErrno(name, Failure::CannotRead);
     }
     const std::string_view block(buffer, static_cast<std::size_t>(n));
     if (block.size() > kMaxModuleFileBytes - bytes.size()) failTooLarge(name);
     const std::size_t nul = content == Content::Module ? block.find('\0') : std::string_view::npos;
     if (nul != std::string_view::npos) {
-      fail(name, "holds a NUL byte (at offset " + std::to_string(bytes.size() + nul) + "), not a module file");
+      fail(name, Failure::HoldsNul, atOffset(bytes.size() + nul));
     }
     bytes.append(block);
   }
 }
 
 void refuseAllButRegular(const std::string& name, const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) fail(name, "is a directory");
-  if (!S_ISREG(status.st_mode)) fail(name, "is not a regular file");
+  if (S_ISDIR(status.st_mode)) fail(name, Failure::IsDirectory);
+  if (!S_ISREG(status.st_mode)) fail(name, Failure::NotRegularFile);
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -132,7 +150,7 @@ public:
       if (errno != EEXIST) break;
     }
     path_.clear();
-    failWithErrno(name, "cannot create a temporary file beside it");
+    failWithErrno(name, Failure::CannotCreateTemporary);
   }
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
@@ -149,9 +167,9 @@ public:
   // place; it stays locked until then, so that a rewrite waiting for the path's next file
   // finds it whole.
   struct stat renameOver(const std::string& target, const std::string& name) {
-    if (::fsync(fd_) != 0) failWithErrno(name, "cannot write");
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) failWithErrno(name, "cannot lock its temporary file");
-    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, "cannot replace");
+    if (::fsync(fd_) != 0) failWithErrno(name, Failure::CannotWrite);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) failWithErrno(name, Failure::CannotLockTemporary);
+    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, Failure::CannotReplace);
     path_.clear();
     struct stat status {};
     ::fstat(fd_, &status);
@@ -176,7 +194,7 @@ std::string accessControlList(const std::string& target, const std::string& name
     const ssize_t size = ::getxattr(target.c_str(), kAccessControlList, nullptr, 0);
     if (size < 0) {
       if (errno == ENODATA || errno == ENOTSUP) return {};
-      failWithErrno(name, "cannot read its access control list");
+      failWithErrno(name, Failure::CannotReadAccessList);
     }
     std::string list(static_cast<std::size_t>(size), '\0');
     const ssize_t got = ::getxattr(target.c_str(), kAccessControlList, list.data(), list.size());
@@ -184,7 +202,7 @@ std::string accessControlList(const std::string& target, const std::string& name
       list.resize(static_cast<std::size_t>(got));
       return list;
     }
-    if (errno != ERANGE) failWithErrno(name, "cannot read its access control list");
+    if (errno != ERANGE) failWithErrno(name, Failure::CannotReadAccessList);
     // The list grew between the two calls: measured again.
   }
 }
@@ -212,7 +230,7 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
   // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Only root
   // may give a file away, or a group that this process is not in.
   if (::fchown(twin.fd(), old.st_uid, old.st_gid) != 0 || !giveAccessControlList(twin.fd(), list)) return false;
-  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, "cannot write");
+  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, Failure::CannotWrite);
   // The permissions after the bytes, since a write by anyone but root clears the set-ID bits;
   // then a look at what the kernel kept of all this.
   if (::fchmod(twin.fd(), old.st_mode & 07777) != 0 || !sameOwnerAndPermissions(twin.fd(), old)) return false;
@@ -226,17 +244,17 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
 void rewriteInPlace(const std::string& target, const struct stat& locked, std::string_view bytes,
                     const std::string& name, FileIdentity& written) {
   const Descriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) failWithErrno(name, "cannot open for writing");
+  if (fd.get() < 0) failWithErrno(name, Failure::CannotOpenForWriting);
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) failWithErrno(name, "cannot open for writing");
+  if (::fstat(fd.get(), &status) != 0) failWithErrno(name, Failure::CannotOpenForWriting);
   // Only a program that takes no lock can have put another file there.
   if (status.st_dev != locked.st_dev || status.st_ino != locked.st_ino) {
-    fail(name, "was replaced by another program meanwhile, left as it was");
+    fail(name, Failure::ReplacedMeanwhile);
   }
   const std::string old = readAll(fd.get(), name, Content::AnyBytes);
   FileBeside copy(target, 0600, name);
   if (!writeWhole(copy.fd(), old) || ::fsync(copy.fd()) != 0) {
-    failWithErrno(name, "cannot copy its old bytes beside it");
+    failWithErrno(name, Failure::CannotCopyOldBytes);
   }
   if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) {
     ::fstat(fd.get(), &status);
@@ -246,16 +264,18 @@ void rewriteInPlace(const std::string& target, const struct stat& locked, std::s
   const int error = errno;
   if (writeWhole(fd.get(), old) && ::fsync(fd.get()) == 0) {
     errno = error;
-    failWithErrno(name, "cannot write");
+    failWithErrno(name, Failure::CannotWrite);
   }
   copy.keep();
-  fail(name, std::string("cannot write: ") + std::strerror(error) + "; its old bytes are kept in " + copy.path());
+  ModuleFileFailureDetails kept = systemError(error);
+  kept.keptCopy = copy.path();
+  fail(name, Failure::OldBytesKept, std::move(kept));
 }
 
 FileIdentity createFile(const std::string& path, std::string_view bytes, std::optional<mode_t> permissions) {
   FileBeside file(path, permissions ? 0600 : 0666, path);
-  if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0) failWithErrno(path, "cannot set its permissions");
-  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, "cannot write");
+  if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0) failWithErrno(path, Failure::CannotSetPermissions);
+  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, Failure::CannotWrite);
   return identityOf(file.renameOver(path, path), bytes);
 }
 
@@ -280,7 +300,7 @@ std::optional<FileIdentity> lookAtModuleFile(const std::string& path) {
     return identity;
   }
   if (errno == ENOENT) return std::nullopt;
-  failWithErrno(path, "cannot read");
+  failWithErrno(path, Failure::CannotRead);
 }
 
 LockedModuleFile::LockedModuleFile(const std::string& path, Access access, ReadableFiles accepted,
@@ -290,11 +310,11 @@ LockedModuleFile::LockedModuleFile(const std::string& path, Access access, Reada
     // What is no regular file is refused as it is named; one that is, is resolved once, and every
     // later step works on the file that the link names now.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, "cannot open");
+    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, Failure::CannotOpen);
     refuseAllButRegular(path, status);
     std::error_code error;
     target_ = fs::canonical(path, error).string();
-    if (error) fail(path, "cannot open: " + error.message());
+    if (error) fail(path, Failure::CannotOpen, systemError(error.value()));
     accepted = ReadableFiles::RegularOnly;
   } else {
     target_ = path;
@@ -315,17 +335,17 @@ void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wa
     if (accepted == ReadableFiles::RegularOnly) {
       // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
       // being opened. Should another file take the name meanwhile, it does not hold the open up.
-      if (::stat(target_.c_str(), &status) != 0) failWithErrno(name_, "cannot open");
+      if (::stat(target_.c_str(), &status) != 0) failWithErrno(name_, Failure::CannotOpen);
       refuseAllButRegular(name_, status);
       flags |= O_NONBLOCK;
     }
     fd_ = ::open(target_.c_str(), flags);
-    if (fd_ < 0) failWithErrno(name_, "cannot open");
-    if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot open");
+    if (fd_ < 0) failWithErrno(name_, Failure::CannotOpen);
+    if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotOpen);
     if (accepted == ReadableFiles::RegularOnly) {
       refuseAllButRegular(name_, status);
     } else if (S_ISDIR(status.st_mode)) {
-      fail(name_, "is a directory");
+      fail(name_, Failure::IsDirectory);
     }
     if (S_ISREG(status.st_mode)) {
       detail::lockBy(fd_, access_ == Access::Read ? detail::LockKind::Shared : detail::LockKind::Exclusive, deadline,
@@ -336,7 +356,7 @@ void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wa
         ::close(std::exchange(fd_, -1));
         continue;
       }
-      if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot open");
+      if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotOpen);
       if (static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) failTooLarge(name_);
     }
     bytes_ = readAll(fd_, name_, Content::Module);
@@ -354,10 +374,10 @@ void LockedModuleFile::replace(std::string_view bytes) {
   if (bytes == bytes_) return;
   // Whoever made the file read-only for this user meant it.
   if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-    failWithErrno(name_, "may not be written, left as it was");
+    failWithErrno(name_, Failure::MayNotBeWritten);
   }
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) failWithErrno(name_, "cannot read");
+  if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotRead);
   // Every link is to see the new bytes.
   FileIdentity written;
   if (status.st_nlink > 1 || !replaceWithTwin(target_, status, bytes, name_, written)) {
@@ -384,7 +404,7 @@ LoadedModule loadModuleFile(const std::string& path) {
 void writeModuleBytes(const std::string& path, std::string_view bytes) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) failWithErrno(path, "cannot read");
+    if (errno != ENOENT) failWithErrno(path, Failure::CannotRead);
     createFile(path, bytes, std::nullopt);
     return;
   }
@@ -400,13 +420,13 @@ std::string moduleFileBytes(const std::string& path, const ModuleFile& module) {
   const std::vector<std::string>& lines = module.codeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {
-      fail(path, "code line " + std::to_string(i + 1) + " holds U+0000, which a module file cannot hold");
+      fail(path, Failure::LineHoldsNul, onLine(i + 1));
     }
   }
   try {
     return module.write();
   } catch (const ModuleFileError& error) {
-    fail(path, error.problem());
+    throw error.about(path);
   }
 }
 

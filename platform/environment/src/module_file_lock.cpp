@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <thread>
 
 #include "environment/module_file_error.h"
@@ -25,11 +25,16 @@ void lockBy(int fd, LockKind kind, std::chrono::steady_clock::time_point deadlin
     // A file system that keeps no locks (some network ones) leaves every program unlocked alike:
     // the file is read and written as before locks were taken, rather than refused.
     if (errno == ENOLCK || errno == EOPNOTSUPP) return;
-    if (errno != EWOULDBLOCK) throw ModuleFileError(name, std::string("cannot lock: ") + std::strerror(errno));
+    if (errno != EWOULDBLOCK) {
+      ModuleFileFailureDetails details;
+      details.systemError = errno;
+      throw ModuleFileError(name, ModuleFileFailure::CannotLock, details);
+    }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
-      throw ModuleFileError(name,
-                            "is locked by another program; gave up after " + std::to_string(wait.count()) + " ms");
+      ModuleFileFailureDetails details;
+      details.value = static_cast<std::uint32_t>(wait.count());
+      throw ModuleFileError(name, ModuleFileFailure::LockedByAnother, details);
     }
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, kLongestPause);

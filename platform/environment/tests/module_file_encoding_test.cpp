@@ -112,13 +112,19 @@ TEST(ModuleFileEncoding, ACharacterTheEncodingCannotHoldIsRefused) {
     std::string_view file;
     std::string_view line2;
     std::string_view message;
+    ModuleFileFailure failure;
+    std::uint32_t value;  // the character or the byte, for the front ends' own wording
   };
+  constexpr auto kNotIn1252 = ModuleFileFailure::LineNotInWindows1252;
+  constexpr auto kNotUtf8 = ModuleFileFailure::LineNotUtf8;
   const Case cases[] = {
-      {"\xE9\ny\n", "y = \"\xE4\xB8\xAD\"", "code line 2 holds U+4E2D, which Windows-1252 cannot hold"},
-      {"\xE9\ny\n", "\xC2\x80", "code line 2 holds U+0080, which Windows-1252 cannot hold"},
-      {"\xE9\ny\n", "\xF0\x9F\x98\x80", "code line 2 holds U+1F600, which Windows-1252 cannot hold"},
-      {"\xE9\ny\n", "\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8"},
-      {"x\ny\n", "caf\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8"},
+      {"\xE9\ny\n", "y = \"\xE4\xB8\xAD\"", "code line 2 holds U+4E2D, which Windows-1252 cannot hold", kNotIn1252,
+       0x4E2D},
+      {"\xE9\ny\n", "\xC2\x80", "code line 2 holds U+0080, which Windows-1252 cannot hold", kNotIn1252, 0x80},
+      {"\xE9\ny\n", "\xF0\x9F\x98\x80", "code line 2 holds U+1F600, which Windows-1252 cannot hold", kNotIn1252,
+       0x1F600},
+      {"\xE9\ny\n", "\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8", kNotUtf8, 0xE9},
+      {"x\ny\n", "caf\xE9", "code line 2 holds the byte 0xE9, which is not UTF-8", kNotUtf8, 0xE9},
   };
   for (const Case& c : cases) {
     ModuleFile file = ModuleFile::read(c.file);
@@ -129,6 +135,9 @@ TEST(ModuleFileEncoding, ACharacterTheEncodingCannotHoldIsRefused) {
     } catch (const ModuleFileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
       EXPECT_EQ(error.file(), "");
+      EXPECT_EQ(error.failure(), c.failure);
+      EXPECT_EQ(error.details().line, 2u);
+      EXPECT_EQ(error.details().value, c.value);
     }
   }
 }

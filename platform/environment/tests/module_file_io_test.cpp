@@ -357,6 +357,38 @@ TEST_F(ModuleFileOnDisk, LoadingRefusesWhatIsNoModuleFile) {
   }
 }
 
+// Each front end words the failures itself: they carry what failed and its parameters.
+TEST_F(ModuleFileOnDisk, FailuresCarryTheirKindAndParameters) {
+  write("late.bas", std::string(200'000, 'x') + '\0');
+  const auto caught = [](auto&& action) -> std::optional<ModuleFileError> {
+    try {
+      action();
+    } catch (const ModuleFileError& error) {
+      return error;
+    }
+    return std::nullopt;
+  };
+  const std::optional<ModuleFileError> missing = caught([&] { loadModuleFile(path("missing.bas")); });
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->file(), path("missing.bas"));
+  EXPECT_EQ(missing->failure(), ModuleFileFailure::CannotOpen);
+  EXPECT_EQ(missing->details().systemError, ENOENT);
+  EXPECT_EQ(missing->problem(), "cannot open: No such file or directory");
+  const std::optional<ModuleFileError> nul = caught([&] { loadModuleFile(path("late.bas")); });
+  ASSERT_TRUE(nul);
+  EXPECT_EQ(nul->failure(), ModuleFileFailure::HoldsNul);
+  EXPECT_EQ(nul->details().offset, 200'000u);
+  // A code line that the file's encoding cannot hold names the file once saving finds it.
+  ModuleFile module = ModuleFile::read("caf\xE9\n");
+  module.replaceCodeLine(0, "\xE4\xB8\xAD");
+  const std::optional<ModuleFileError> unsaved = caught([&] { saveModuleFile(path("c.bas"), module); });
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(unsaved->file(), path("c.bas"));
+  EXPECT_EQ(unsaved->failure(), ModuleFileFailure::LineNotInWindows1252);
+  EXPECT_EQ(unsaved->details().line, 1u);
+  EXPECT_EQ(unsaved->details().value, 0x4E2Du);
+}
+
 TEST_F(ModuleFileOnDisk, AFileNoOneMayWriteIsReadOnlyEvenForRoot) {
   const std::pair<fs::perms, bool> cases[] = {
       {fs::perms(0644), false},

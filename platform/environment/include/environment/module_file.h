@@ -37,6 +37,9 @@ public:
   std::string write() const;
 
   Encoding encoding() const { return encoding_; }
+  // The encoding that writing uses from now on, for a module that is not yet a file (its code
+  // lines stay as they are; hidden lines, if any, are written back as they were read).
+  void setEncoding(Encoding encoding) { encoding_ = encoding; }
   bool hasByteOrderMark() const { return byteOrderMark_; }
   std::size_t lineCount() const { return ends_.size(); }
   LineEnd lineEnd(std::size_t position) const { return ends_[position]; }
