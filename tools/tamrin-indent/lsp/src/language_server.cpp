@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "message_framing.h"
 #include "open_documents.h"
@@ -23,9 +24,9 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& err) {
       Frame frame = readFrame(in, kMaxMessageBytes);
       switch (frame.kind) {
         case Frame::Kind::End: err << "tamrin-indent: the input ended before exit\n"; return 1;
-        case Frame::Kind::Oversized: session.refuseOversized(frame.length, kMaxMessageBytes); break;
+        case Frame::Kind::Oversized: session.refuseOversized(frame.length, kMaxMessageBytes, frame.outline); break;
         case Frame::Kind::Message:
-          if (const std::optional<int> status = session.handle(frame.body)) return *status;
+          if (const std::optional<int> status = session.handle(std::move(frame.body))) return *status;
           break;
       }
     }
