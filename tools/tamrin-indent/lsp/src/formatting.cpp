@@ -8,6 +8,12 @@
 namespace tamrin::lsp {
 namespace {
 
+// The room that the run's code lines may take: twice the document's size and 64 MiB more. The
+// run holds its lines and then the text it writes, so a module nested thousands deep, whose
+// tabs the command lets take up to a gigabyte, would take far more than the document's share of
+// the server's memory.
+std::size_t codeRoom(const TextDocument& document) { return 2 * document.text().size() + (std::size_t{64} << 20); }
+
 void appendPosition(std::string& to, const Position& position) {
   to += "{\"line\":";
   appendNumber(to, position.line);
@@ -22,7 +28,7 @@ FormattingEdits::FormattingEdits(const TextDocument& document, PositionEncoding 
                                  const std::optional<LineSpan>& lines)
     : document_(document), encoding_(encoding), lines_(lines) {
   try {
-    reindented_ = cli::reindentModule(document.text());
+    reindented_ = cli::reindentModule(document.text(), std::nullopt, codeRoom(document));
   } catch (const cli::FileError& error) {
     throw ProtocolError(ErrorCode::RequestFailed, std::string("the re-indentation stopped: ") + error.what());
   }

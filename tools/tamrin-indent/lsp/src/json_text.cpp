@@ -20,6 +20,7 @@ void JsonText::spill(std::string_view text) {
     // Only the length counts from here on.
     overflowed_ = true;
     chunks_.clear();
+    room_ = 0;
     return;
   } else if (!chunks_.back().empty()) {
     chunks_.emplace_back();

@@ -1,5 +1,6 @@
 #include "lsp/language_server.h"
 
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <utility>
@@ -32,6 +33,11 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& err) {
     }
   } catch (const FramingError& error) {
     err << "tamrin-indent: " << error.what() << '\n';
+    return 1;
+  } catch (const std::exception& error) {
+    // A failure while an answer was written (memory running out, say): its frame may be cut, so
+    // the client can no longer tell one message from the next.
+    err << "tamrin-indent: an answer could not be written whole: " << error.what() << '\n';
     return 1;
   }
 }

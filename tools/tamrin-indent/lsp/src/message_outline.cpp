@@ -66,7 +66,10 @@ void MessageOutline::take(char c) {
     expectingKey_ = false;
   } else if (place_ == Place::AfterKey && c == ':') {
     place_ = Place::Elsewhere;
-    if (key_ == "id" && id_.empty()) place_ = Place::IdValue;
+    if (key_ == "id" && !hasId_) {
+      place_ = Place::IdValue;
+      hasId_ = true;
+    }
     if (key_ == "method") namesMethod_ = true;
   }
 }

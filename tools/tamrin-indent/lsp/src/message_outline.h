@@ -19,6 +19,8 @@ public:
 
   // The id of an object whose "id" is a string or a whole number, as a request's is.
   std::optional<nlohmann::json> id() const;
+  // Whether the object has an "id" member, of any value: it is no notification then.
+  bool hasId() const { return hasId_; }
   // Whether the object has a "method" member.
   bool namesMethod() const { return namesMethod_; }
 
@@ -40,6 +42,7 @@ private:
   std::string id_;  // the id's JSON text as it came
   bool idComplete_ = false;
   bool idTooLong_ = false;
+  bool hasId_ = false;
   bool namesMethod_ = false;
 };
 

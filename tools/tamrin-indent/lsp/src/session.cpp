@@ -66,6 +66,10 @@ std::optional<int> Session::handle(std::string body) {
   } catch (const UnreadableMessage& error) {
     refuse(error.outline(), std::string("the message cannot be read: ") + error.what());
     return std::nullopt;
+  } catch (const std::exception& error) {
+    // Memory ran out for the message's tree, say: what it is cannot be told.
+    respondError(nullptr, ErrorCode::InternalError, std::string("the message cannot be read: ") + error.what());
+    return std::nullopt;
   }
   if (!message.is_object()) {
     respondError(nullptr, ErrorCode::InvalidRequest, "a message is a JSON object");
@@ -178,7 +182,7 @@ void Session::refuseOversized(std::size_t length, std::size_t limit, const Messa
 void Session::refuse(const MessageOutline& outline, const std::string& message) {
   if (const std::optional<json> id = outline.id()) {
     respondError(*id, ErrorCode::InvalidRequest, message);
-  } else if (outline.namesMethod()) {
+  } else if (outline.namesMethod() && !outline.hasId()) {
     log(message);
   } else {
     respondError(nullptr, ErrorCode::InvalidRequest, message);

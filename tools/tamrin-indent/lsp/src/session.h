@@ -41,7 +41,8 @@ private:
 
   void respond(const nlohmann::json& id, const Result& result);
   void respondError(const nlohmann::json& id, ErrorCode code, const std::string& message);
-  // A message that could not be read whole: an error under its id, a log line for a notification.
+  // A message that could not be read whole: an error under its id (null when it cannot be read),
+  // a log line for a notification.
   void refuse(const MessageOutline& outline, const std::string& message);
   void log(const std::string& message);
   void send(const nlohmann::json& message);
