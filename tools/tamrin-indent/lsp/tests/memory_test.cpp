@@ -89,7 +89,7 @@ TEST(LanguageServerMemory, AnswerOfMillionsOfEditsIsWholeWithinTheBound) {
   client.notify("textDocument/didOpen", documentItem(kUri, text));
   const int id = client.request("textDocument/formatting", documentId(kUri));
   const std::string answer = client.nextText();
-  EXPECT_GT(answer.size(), 40 * 8 * kMiB);  // far beyond what the server gathers before writing
+  EXPECT_GT(answer.size(), kMiB * 8 * 40);  // far beyond what the server gathers before writing
 
   StreamedEdits edits(text);
   const json message = edits.parse(answer);
