@@ -13,15 +13,16 @@
 namespace lsp_test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KT_SANITIZED_BUILD
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
 #else
 constexpr bool kSanitized = false;
 #endif
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
+// Under the sanitizers, whose memory is their own, the bound is not checked, and a smaller text
+// still gives an answer far beyond what the server gathers before writing.
+constexpr std::size_t kDocument = kSanitized ? kMiB : 8 * kMiB;
 constexpr const char* kUri = "file:///Blanks.bas";
 
 std::size_t bound(std::size_t openBody) { return 300'000'000 + 6 * openBody; }
@@ -77,7 +78,7 @@ TEST(LanguageServerMemory, AnswerOfMillionsOfEditsIsWholeWithinTheBound) {
   std::string text = "Public Sub A()\n";
   for (int level = 0; level < 200; ++level) text += "If a Then\n";
   for (int level = 0; level < 200; ++level) text += "End If\n";
-  while (text.size() < 8 * kMiB - 8) text += " \n";
+  while (text.size() < kDocument - 8) text += " \n";
   text += "End Sub\n";
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   const std::size_t openBody =
@@ -89,7 +90,7 @@ TEST(LanguageServerMemory, AnswerOfMillionsOfEditsIsWholeWithinTheBound) {
   client.notify("textDocument/didOpen", documentItem(kUri, text));
   const int id = client.request("textDocument/formatting", documentId(kUri));
   const std::string answer = client.nextText();
-  EXPECT_GT(answer.size(), kMiB * 8 * 40);  // far beyond what the server gathers before writing
+  EXPECT_GT(answer.size(), 40 * kDocument);  // beyond what the server gathers before writing
 
   StreamedEdits edits(text);
   const json message = edits.parse(answer);
