@@ -1,6 +1,7 @@
 // korvel: evaluates texts on one Expression, from the command line, standard input or a prompt.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -148,6 +149,9 @@ int parseExit(const CLI::App& app, const CLI::ParseError& error, Streams& stream
 }
 
 int korvelCommand(int argc, char** argv) {
+  // A file size limit then fails the write that passes it, which stops the command with its
+  // message and status 4, instead of ending it by SIGXFSZ with nothing said.
+  std::signal(SIGXFSZ, SIG_IGN);
   const ClosedDescriptors closed = holdClosedStandardDescriptors();
   Streams streams{StandardInput(closed.input), OutputStream(STDOUT_FILENO, "standard output", closed.output),
                   OutputStream(STDERR_FILENO, "standard error", closed.error)};

@@ -115,6 +115,7 @@ TEST(KorvelStreamsPipe, AClosedPipeEndsTheCommandQuietly) {
 
 // A file that cannot grow (here by the file size limit, as on a full file system) keeps every
 // answer that fitted, the last one cut where the space ended, and the command says why it stopped.
+// SIGXFSZ keeps its default action, which would end a command that did not ignore it itself.
 TEST(KorvelStreamsFile, AFileThatCannotGrowKeepsWhatFittedAndStops) {
   constexpr rlim_t kLimit = 1000;
   std::vector<std::string> args;
@@ -133,7 +134,7 @@ TEST(KorvelStreamsFile, AFileThatCannotGrowKeepsWhatFittedAndStops) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
   CommandResult result;
   {
-    const SignalDisposition disposition(SIGXFSZ, SIG_IGN);
+    const SignalDisposition disposition(SIGXFSZ, SIG_DFL);
     rlimit limited = previous;
     limited.rlim_cur = kLimit;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);

@@ -1,6 +1,7 @@
 #include "indentation_edits.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tamrin::lsp {
 namespace {
@@ -17,11 +18,11 @@ bool continuesCharacter(std::string_view text, std::size_t i) {
 
 // The edit that turns `before` (at `offset` in the old text) into `after`, without their common
 // start and end; none when they are equal.
-void addDifference(std::string_view before, std::string_view after, std::size_t offset, std::vector<ByteEdit>& edits) {
+std::optional<ByteEdit> difference(std::string_view before, std::string_view after, std::size_t offset) {
   const std::size_t shorter = std::min(before.size(), after.size());
   std::size_t prefix = 0;
   while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
-  if (prefix == before.size() && prefix == after.size()) return;
+  if (prefix == before.size() && prefix == after.size()) return std::nullopt;
   // An edit starts and ends between characters, where positions can name it.
   while (prefix > 0 && (continuesCharacter(before, prefix) || continuesCharacter(after, prefix))) --prefix;
   std::size_t suffix = 0;
@@ -29,14 +30,13 @@ void addDifference(std::string_view before, std::string_view after, std::size_t 
     ++suffix;
   }
   while (suffix > 0 && continuesCharacter(before, before.size() - suffix)) --suffix;
-  edits.push_back(
-      {offset + prefix, offset + before.size() - suffix, after.substr(prefix, after.size() - prefix - suffix)});
+  return ByteEdit{offset + prefix, offset + before.size() - suffix,
+                  after.substr(prefix, after.size() - prefix - suffix)};
 }
 
 }  // namespace
 
-std::vector<ByteEdit> editsBetween(std::string_view before, std::string_view after) {
-  std::vector<ByteEdit> edits;
+void forEachEdit(std::string_view before, std::string_view after, const std::function<bool(const ByteEdit&)>& visit) {
   std::size_t oldLine = 0;
   std::size_t newLine = 0;
   while (oldLine <= before.size() && newLine <= after.size()) {
@@ -52,13 +52,16 @@ std::vector<ByteEdit> editsBetween(std::string_view before, std::string_view aft
     if (oldText != newText) {
       const std::size_t oldLead = leadingBlanks(oldText);
       const std::size_t newLead = leadingBlanks(newText);
-      addDifference(oldText.substr(0, oldLead), newText.substr(0, newLead), oldLine, edits);
-      addDifference(oldText.substr(oldLead), newText.substr(newLead), oldLine + oldLead, edits);
+      const std::optional<ByteEdit> leading =
+          difference(oldText.substr(0, oldLead), newText.substr(0, newLead), oldLine);
+      if (leading && !visit(*leading)) return;
+      const std::optional<ByteEdit> rest =
+          difference(oldText.substr(oldLead), newText.substr(newLead), oldLine + oldLead);
+      if (rest && !visit(*rest)) return;
     }
     oldLine = oldEnd + 1;
     newLine = newEnd + 1;
   }
-  return edits;
 }
 
 }  // namespace tamrin::lsp

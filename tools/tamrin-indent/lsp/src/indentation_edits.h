@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace tamrin::lsp {
 
@@ -17,7 +17,9 @@ struct ByteEdit {
   std::string_view text;
 };
 
-// In order, none overlapping another (two may meet, or insert at one place, in their order).
-std::vector<ByteEdit> editsBetween(std::string_view before, std::string_view after);
+// Gives the edits to `visit` in order, none overlapping another (two may meet, or insert at one
+// place, in their order), until it returns false. Nothing is kept between two edits, so that a
+// whole module's edits cost no room, and the walk can run again for the same edits.
+void forEachEdit(std::string_view before, std::string_view after, const std::function<bool(const ByteEdit&)>& visit);
 
 }  // namespace tamrin::lsp

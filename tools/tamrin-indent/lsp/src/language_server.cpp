@@ -1,7 +1,9 @@
 #include "lsp/language_server.h"
 
+#include <exception>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "message_framing.h"
 #include "open_documents.h"
@@ -23,14 +25,19 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& err) {
       Frame frame = readFrame(in, kMaxMessageBytes);
       switch (frame.kind) {
         case Frame::Kind::End: err << "tamrin-indent: the input ended before exit\n"; return 1;
-        case Frame::Kind::Oversized: session.refuseOversized(frame.length, kMaxMessageBytes); break;
+        case Frame::Kind::Oversized: session.refuseOversized(frame.length, kMaxMessageBytes, frame.outline); break;
         case Frame::Kind::Message:
-          if (const std::optional<int> status = session.handle(frame.body)) return *status;
+          if (const std::optional<int> status = session.handle(std::move(frame.body))) return *status;
           break;
       }
     }
   } catch (const FramingError& error) {
     err << "tamrin-indent: " << error.what() << '\n';
+    return 1;
+  } catch (const std::exception& error) {
+    // A failure while an answer was written (memory running out, say): its frame may be cut, so
+    // the client can no longer tell one message from the next.
+    err << "tamrin-indent: an answer could not be written whole: " << error.what() << '\n';
     return 1;
   }
 }

@@ -79,7 +79,7 @@ Frame readFrame(std::istream& in, std::size_t maxBodyBytes) {
   std::optional<std::size_t> length;
   for (std::size_t lines = 0;; ++lines) {
     const std::optional<std::string> line = readHeaderLine(input, lines == 0);
-    if (!line) return {Frame::Kind::End, 0, {}};
+    if (!line) return {Frame::Kind::End, 0, {}, {}};
     if (line->empty()) break;
     if (lines == kMaxHeaderLines)
       throw FramingError("a message header has more than " + std::to_string(kMaxHeaderLines) + " lines");
@@ -91,34 +91,56 @@ Frame readFrame(std::istream& in, std::size_t maxBodyBytes) {
   }
   if (!length) throw FramingError("a message header has no Content-Length");
 
-  if (*length > maxBodyBytes) {
-    std::array<char, 65536> discarded;
-    for (std::size_t left = *length; left > 0;) {
-      const auto chunk = static_cast<std::streamsize>(std::min(left, discarded.size()));
-      const std::streamsize got = input.sgetn(discarded.data(), chunk);
-      if (got <= 0) throw FramingError("the input ended inside a message");
-      left -= static_cast<std::size_t>(got);
-    }
-    return {Frame::Kind::Oversized, *length, {}};
-  }
-  Frame frame{Frame::Kind::Message, *length, std::string(*length, '\0')};
+  // Read in pieces: past the limit each piece only goes through the outline; below it the body
+  // grows by what has come, at most doubling.
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  Frame frame{*length > maxBodyBytes ? Frame::Kind::Oversized : Frame::Kind::Message, *length, {}, {}};
+  std::array<char, kPiece> discarded;
   for (std::size_t read = 0; read < *length;) {
-    const std::streamsize got = input.sgetn(frame.body.data() + read, static_cast<std::streamsize>(*length - read));
+    const std::size_t want = std::min(*length - read, std::max(kPiece, read));
+    char* into = discarded.data();
+    std::size_t room = std::min(want, discarded.size());
+    if (frame.kind == Frame::Kind::Message) {
+      frame.body.resize(read + want);
+      into = frame.body.data() + read;
+      room = want;
+    }
+    const std::streamsize got = input.sgetn(into, static_cast<std::streamsize>(room));
     if (got <= 0) throw FramingError("the input ended inside a message");
+    if (frame.kind == Frame::Kind::Oversized) frame.outline.feed(std::string_view(into, static_cast<std::size_t>(got)));
     read += static_cast<std::size_t>(got);
+    if (frame.kind == Frame::Kind::Message) frame.body.resize(read);
   }
   return frame;
 }
 
-void writeFrame(std::ostream& out, std::initializer_list<std::string_view> body) {
-  std::size_t length = 0;
-  for (const std::string_view piece : body) length += piece.size();
+namespace {
+
+void writeHeader(std::ostream& out, std::size_t length) {
   std::array<char, 24> digits;
   const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), length);
   out << "Content-Length: ";
   out.write(digits.data(), result.ptr - digits.data());
   out << "\r\n\r\n";
-  for (const std::string_view piece : body) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+}
+
+}  // namespace
+
+void writeFrame(std::ostream& out, const std::function<void(JsonText&)>& write) {
+  JsonText gathered;
+  write(gathered);
+  writeHeader(out, gathered.length());
+  if (gathered.gatheredAll()) {
+    gathered.writeGathered(out);
+  } else {
+    JsonText streamed(out);
+    write(streamed);
+    streamed.flush();
+    if (streamed.length() != gathered.length()) {
+      throw FramingError("an answer of " + std::to_string(gathered.length()) + " bytes came out as " +
+                         std::to_string(streamed.length()) + " when written");
+    }
+  }
   out.flush();
   if (!out) throw FramingError("the output takes no more");
 }

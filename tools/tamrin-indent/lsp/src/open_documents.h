@@ -17,6 +17,7 @@ namespace tamrin::lsp {
 
 // The most text a document may hold to be formatted: a module the run works on in memory.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{64} << 20;
+static_assert(kMaxDocumentBytes <= TextDocument::kMaxBytes);
 
 class OpenDocuments {
 public:

@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "formatting.h"
 #include "json_params.h"
 #include "message_framing.h"
+#include "message_parsing.h"
 
 namespace tamrin::lsp {
 namespace {
@@ -56,12 +56,19 @@ LineSpan linesOf(const Range& range) {
 
 }  // namespace
 
-std::optional<int> Session::handle(const std::string& body) {
+std::optional<int> Session::handle(std::string body) {
   json message;
   try {
-    message = json::parse(body);
+    message = parseMessage(std::move(body));
   } catch (const json::parse_error& error) {
     respondError(nullptr, ErrorCode::ParseError, std::string("the message is not JSON: ") + error.what());
+    return std::nullopt;
+  } catch (const UnreadableMessage& error) {
+    refuse(error.outline(), std::string("the message cannot be read: ") + error.what());
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    // Memory ran out for the message's tree, say: what it is cannot be told.
+    respondError(nullptr, ErrorCode::InternalError, std::string("the message cannot be read: ") + error.what());
     return std::nullopt;
   }
   if (!message.is_object()) {
@@ -108,9 +115,9 @@ std::optional<int> Session::handle(const std::string& body) {
     respondError(requestId, ErrorCode::InvalidRequest, name + ": the server is shut down and takes only exit");
     return std::nullopt;
   }
-  std::string result;
+  std::optional<Result> result;
   try {
-    result = answer(name, params);
+    result.emplace(answer(name, params));
   } catch (const ProtocolError& error) {
     respondError(requestId, error.code(), name + ": " + error.what());
     return std::nullopt;
@@ -118,11 +125,11 @@ std::optional<int> Session::handle(const std::string& body) {
     respondError(requestId, ErrorCode::InternalError, name + ": " + error.what());
     return std::nullopt;
   }
-  respond(requestId, result);
+  respond(requestId, *result);
   return std::nullopt;
 }
 
-std::string Session::answer(const std::string& method, const json& params) {
+Session::Result Session::answer(const std::string& method, const json& params) {
   if (method == "initialize") {
     if (stage_ == Stage::Running) throw ProtocolError(ErrorCode::InvalidRequest, "the server is initialized already");
     return initialize(params).dump();
@@ -132,18 +139,19 @@ std::string Session::answer(const std::string& method, const json& params) {
     return "null";
   }
   if (method == "textDocument/formatting") {
-    return formattingEdits(documents_.text(documentUri(params)), encoding_);
+    return Result(std::in_place_type<FormattingEdits>, documents_.text(documentUri(params)), encoding_);
   }
   if (method == "textDocument/rangeFormatting") {
     const TextDocument& document = documents_.text(documentUri(params));
-    return formattingEdits(document, encoding_, linesOf(rangeAt(params, "range")));
+    return Result(std::in_place_type<FormattingEdits>, document, encoding_, linesOf(rangeAt(params, "range")));
   }
   if (method == "textDocument/onTypeFormatting") {
     const TextDocument& document = documents_.text(documentUri(params));
     const Position position = positionAt(params, "position");
     // The editor may send a character it was not given as a trigger; a new line is the only one.
     if (stringAt(params, "ch") != "\n" || position.line == 0) return "[]";
-    return formattingEdits(document, encoding_, LineSpan{position.line - 1, position.line - 1});
+    return Result(std::in_place_type<FormattingEdits>, document, encoding_,
+                  LineSpan{position.line - 1, position.line - 1});
   }
   throw ProtocolError(ErrorCode::MethodNotFound, "the server has no such method");
 }
@@ -166,15 +174,34 @@ json Session::initialize(const json& params) {
           {"serverInfo", {{"name", "tamrin-indent"}, {"version", kt::version}}}};
 }
 
-void Session::refuseOversized(std::size_t length, std::size_t limit) {
-  respondError(nullptr, ErrorCode::InvalidRequest,
-               "a message of " + std::to_string(length) + " bytes is more than the " + std::to_string(limit) +
-                   " that the server reads; it was skipped");
+void Session::refuseOversized(std::size_t length, std::size_t limit, const MessageOutline& outline) {
+  refuse(outline, "a message of " + std::to_string(length) + " bytes is more than the " + std::to_string(limit) +
+                      " that the server reads; it was skipped");
 }
 
-void Session::respond(const json& id, const std::string& result) {
-  // In pieces: the result may hold a whole module's edits.
-  writeFrame(out_, {R"({"jsonrpc":"2.0","id":)", id.dump(), R"(,"result":)", result, "}"});
+void Session::refuse(const MessageOutline& outline, const std::string& message) {
+  if (const std::optional<json> id = outline.id()) {
+    respondError(*id, ErrorCode::InvalidRequest, message);
+  } else if (outline.namesMethod() && !outline.hasId()) {
+    log(message);
+  } else {
+    respondError(nullptr, ErrorCode::InvalidRequest, message);
+  }
+}
+
+void Session::respond(const json& id, const Result& result) {
+  const std::string idText = id.dump();
+  writeFrame(out_, [&](JsonText& out) {
+    out.raw(R"({"jsonrpc":"2.0","id":)");
+    out.raw(idText);
+    out.raw(R"(,"result":)");
+    if (const auto* text = std::get_if<std::string>(&result)) {
+      out.raw(*text);
+    } else {
+      std::get<FormattingEdits>(result).write(out);
+    }
+    out.raw("}");
+  });
 }
 
 void Session::respondError(const json& id, ErrorCode code, const std::string& message) {
@@ -188,7 +215,8 @@ void Session::log(const std::string& message) {
 
 void Session::send(const json& message) {
   // A text from the client is UTF-8 once parsed; an error's own text may quote other bytes.
-  writeFrame(out_, {message.dump(-1, ' ', false, json::error_handler_t::replace)});
+  const std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
+  writeFrame(out_, [&](JsonText& out) { out.raw(text); });
 }
 
 }  // namespace tamrin::lsp

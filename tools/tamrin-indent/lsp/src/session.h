@@ -7,9 +7,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "formatting.h"
+#include "message_outline.h"
 #include "open_documents.h"
 #include "position_encoding.h"
 #include "protocol_error.h"
@@ -22,20 +25,25 @@ public:
 
   // Handles one message body; the status to exit with once it was `exit`. Throws FramingError
   // when the output fails.
-  std::optional<int> handle(const std::string& body);
-  // Answers a message that was too large to read; its id is not known.
-  void refuseOversized(std::size_t length, std::size_t limit);
+  std::optional<int> handle(std::string body);
+  // Answers a message that was too large to read: under its id when the outline found one, in
+  // the client's log when it is a notification.
+  void refuseOversized(std::size_t length, std::size_t limit, const MessageOutline& outline);
 
 private:
   enum class Stage { Uninitialized, Running, ShutDown };
+  // A request's result: JSON text, or the edits written as they are found.
+  using Result = std::variant<std::string, FormattingEdits>;
 
-  // A request's result, as JSON text.
-  std::string answer(const std::string& method, const nlohmann::json& params);
+  Result answer(const std::string& method, const nlohmann::json& params);
   void notice(const std::string& method, nlohmann::json params);
   nlohmann::json initialize(const nlohmann::json& params);
 
-  void respond(const nlohmann::json& id, const std::string& result);
+  void respond(const nlohmann::json& id, const Result& result);
   void respondError(const nlohmann::json& id, ErrorCode code, const std::string& message);
+  // A message that could not be read whole: an error under its id (null when it cannot be read),
+  // a log line for a notification.
+  void refuse(const MessageOutline& outline, const std::string& message);
   void log(const std::string& message);
   void send(const nlohmann::json& message);
 

@@ -7,11 +7,15 @@
 namespace tamrin::lsp {
 
 TextDocument::TextDocument(std::string text) : text_(std::move(text)) {
+  // Room for as many lines as the text has line end characters, made once.
+  std::size_t ends = 0;
+  for (const char c : text_) ends += static_cast<std::size_t>(c == '\n') + static_cast<std::size_t>(c == '\r');
+  lineStarts_.reserve(ends + 1);
   lineStarts_.push_back(0);
   findLineStarts(0, text_.size(), lineStarts_);
 }
 
-void TextDocument::findLineStarts(std::size_t from, std::size_t to, std::vector<std::size_t>& starts) const {
+void TextDocument::findLineStarts(std::size_t from, std::size_t to, std::vector<std::uint32_t>& starts) const {
   // The next "\r" and the next "\n" are each looked for with memchr, which goes many bytes at a
   // time; a text without "\r" alone then costs one search per line.
   const char* const data = text_.data();
@@ -26,7 +30,7 @@ void TextDocument::findLineStarts(std::size_t from, std::size_t to, std::vector<
     const char* lineEnd = std::min(cr, lf);
     if (lineEnd == cr && cr + 1 < data + text_.size() && cr[1] == '\n') ++lineEnd;
     const char* const after = lineEnd + 1;
-    starts.push_back(static_cast<std::size_t>(after - data));
+    starts.push_back(static_cast<std::uint32_t>(after - data));
     if (cr < after) cr = after < end ? next(after, '\r') : end;
     if (lf < after) lf = after < end ? next(after, '\n') : end;
   }
@@ -53,7 +57,7 @@ std::size_t TextDocument::offsetOf(const Position& position, PositionEncoding en
 }
 
 Position TextDocument::PositionWalker::operator()(std::size_t offset) {
-  const std::vector<std::size_t>& starts = document_.lineStarts_;
+  const std::vector<std::uint32_t>& starts = document_.lineStarts_;
   if (line_ + 1 < starts.size() && starts[line_ + 1] <= offset) {
     while (line_ + 1 < starts.size() && starts[line_ + 1] <= offset) ++line_;
     offset_ = starts[line_];
@@ -76,12 +80,14 @@ void TextDocument::replace(std::size_t begin, std::size_t end, std::string_view 
   text_.replace(begin, end - begin, replacement);
   const std::size_t newEnd = oldEnd - (end - begin) + replacement.size();
 
-  std::vector<std::size_t> found;
+  std::vector<std::uint32_t> found;
   findLineStarts(lineStarts_[kept], newEnd, found);
   // The line end found last ends where the old line end of `last` did, and the line after it
   // starts there, as it stays in the part that moves.
   if (!lastLine && !found.empty()) found.pop_back();
-  for (std::size_t i = last + 1; i < lineStarts_.size(); ++i) lineStarts_[i] = lineStarts_[i] - oldEnd + newEnd;
+  for (std::size_t i = last + 1; i < lineStarts_.size(); ++i) {
+    lineStarts_[i] = static_cast<std::uint32_t>(lineStarts_[i] - oldEnd + newEnd);
+  }
   lineStarts_.erase(lineStarts_.begin() + static_cast<std::ptrdiff_t>(kept) + 1,
                     lineStarts_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
   lineStarts_.insert(lineStarts_.begin() + static_cast<std::ptrdiff_t>(kept) + 1, found.begin(), found.end());

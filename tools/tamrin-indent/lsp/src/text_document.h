@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,11 @@ struct Position {
 
 class TextDocument {
 public:
+  // The most bytes a text may hold: the starts of its lines are kept in 32 bits, so that a text of
+  // millions of short lines costs four bytes a line beside its own.
+  static constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+
+  // A text of kMaxBytes at most.
   explicit TextDocument(std::string text);
 
   const std::string& text() const { return text_; }
@@ -31,7 +38,8 @@ public:
   // last is the end of the text.
   std::size_t offsetOf(const Position& position, PositionEncoding encoding) const;
 
-  // Bytes [begin, end) become `replacement`; offsets from offsetOf, begin <= end.
+  // Bytes [begin, end) become `replacement`; offsets from offsetOf, begin <= end, and the text
+  // then holds kMaxBytes at most.
   void replace(std::size_t begin, std::size_t end, std::string_view replacement);
 
   // The positions of offsets given in increasing order, each of them starting a character and
@@ -55,10 +63,10 @@ private:
   // The text of a line without its line end.
   std::string_view lineText(std::size_t line) const;
   // The starts of the lines after the line ends found in bytes [from, to), appended.
-  void findLineStarts(std::size_t from, std::size_t to, std::vector<std::size_t>& starts) const;
+  void findLineStarts(std::size_t from, std::size_t to, std::vector<std::uint32_t>& starts) const;
 
   std::string text_;
-  std::vector<std::size_t> lineStarts_;
+  std::vector<std::uint32_t> lineStarts_;
 };
 
 }  // namespace tamrin::lsp

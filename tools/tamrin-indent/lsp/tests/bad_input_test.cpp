@@ -38,6 +38,8 @@ TEST(LanguageServerBadInput, MessagesThatAreNotRequestsGetAnErrorWithoutId) {
       {R"({"jsonrpc": "2.0", "id": [1], "method": "shutdown"})", kInvalidRequest},
       {R"({"jsonrpc": "2.0"})", kInvalidRequest},
       {std::string(100'000, '[') + std::string(100'000, ']'), kInvalidRequest},  // deep, yet no stack runs out
+      {"1e400", kInvalidRequest},                                                // valid JSON, beyond a double
+      {R"({"jsonrpc": "2.0", "id": 1e400, "method": "shutdown"})", kInvalidRequest},
   };
   LspClient client;
   client.initialize();
@@ -92,6 +94,50 @@ TEST(LanguageServerBadInput, RequestsGetTheirErrorUnderTheirId) {
   client.notify("$/cancelRequest", {{"id", 99}});
   expectStillServing(client);
   EXPECT_TRUE(client.logged().empty());
+}
+
+// Nested objects and arrays, `levels` in all counting the message's own object.
+std::string nestedRequest(int id, int levels) {
+  std::string params(static_cast<std::size_t>(levels - 2), '[');
+  params += std::string(static_cast<std::size_t>(levels - 2), ']');
+  return R"({"jsonrpc": "2.0", "id": )" + std::to_string(id) + R"(, "method": "tamrin/none", "params": {"a": )" +
+         params + "}}";
+}
+
+TEST(LanguageServerBadInput, JsonThatTheServerDoesNotHoldIsAnsweredUnderItsId) {
+  LspClient client;
+  client.initialize();
+  const struct {
+    std::string body;
+    json id;
+    int code;
+    const char* said;
+  } cases[] = {
+      {R"({"jsonrpc": "2.0", "id": 5, "method": "textDocument/formatting", "params": {"x": 1e400}})", 5,
+       kInvalidRequest, "number overflow parsing '1e400'"},
+      {R"({"jsonrpc": "2.0", "params": {"x": [-1E+999]}, "id": "late", "method": "shutdown"})", "late", kInvalidRequest,
+       "number overflow"},
+      {nestedRequest(6, 64), 6, kMethodNotFound, "tamrin/none: the server has no such method"},
+      {nestedRequest(7, 65), 7, kInvalidRequest, "nested more than 64 deep"},
+      {R"({"jsonrpc": "2.0", "id": 8, "method": "textDocument/formatting", "params": []})", 8, kInvalidParams,
+       "\"textDocument\" must be an object"},
+      {R"({"jsonrpc": "2.0", "id": 9, "method": "textDocument/rangeFormatting", "params": "x"})", 9, kInvalidParams,
+       "\"textDocument\" must be an object"},
+  };
+  for (const auto& c : cases) {
+    client.sendBody(c.body);
+    const json answer = client.next();
+    EXPECT_EQ(answer["id"], c.id) << c.body;
+    EXPECT_EQ(answer["error"]["code"], c.code) << c.body;
+    EXPECT_NE(answer["error"]["message"].get<std::string>().find(c.said), std::string::npos) << answer;
+  }
+  // A notification has no answer: the client's log tells.
+  client.sendBody(R"({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"version": 1e400}})");
+  client.notify("textDocument/didOpen", "text");
+  expectStillServing(client);
+  ASSERT_EQ(client.logged().size(), 2u);
+  EXPECT_NE(client.logged()[0]["params"]["message"].get<std::string>().find("number overflow"), std::string::npos);
+  EXPECT_EQ(client.logged()[1]["params"]["message"], "textDocument/didOpen: \"textDocument\" must be an object");
 }
 
 TEST(LanguageServerBadInput, DocumentsThatAreNotOpenAreNamed) {
@@ -160,24 +206,44 @@ TEST(LanguageServerBadInput, FramingIsReadAsClientsWriteIt) {
   EXPECT_EQ(client.exitStatus(), 0);
 }
 
+// Sends a message of `length` bytes: `head`, as many copies of `filler` as it takes, then `tail`.
+void sendLong(LspClient& client, std::size_t length, const std::string& head, char filler, const std::string& tail) {
+  client.sendBytes("Content-Length: " + std::to_string(length) + "\r\n\r\n" + head);
+  const std::string chunk(std::size_t{1} << 20, filler);
+  for (std::size_t left = length - head.size() - tail.size(); left > 0;) {
+    const std::size_t n = std::min(left, chunk.size());
+    client.sendBytes(std::string_view(chunk).substr(0, n));
+    left -= n;
+  }
+  client.sendBytes(tail);
+}
+
 TEST(LanguageServerBadInput, MessageBeyondTheLimitIsSkippedWithAnError) {
   LspClient client;
   client.initialize();
   // Six bytes of JSON for each byte of the largest document, and one MiB more.
   const std::size_t limit = 6 * (std::size_t{64} << 20) + (std::size_t{1} << 20);
-  client.sendBytes("Content-Length: " + std::to_string(limit + 1) + "\r\n\r\n");
-  const std::string chunk(std::size_t{1} << 20, ' ');
-  for (std::size_t left = limit + 1; left > 0;) {
-    const std::size_t n = std::min(left, chunk.size());
-    client.sendBytes(std::string_view(chunk).substr(0, n));
-    left -= n;
-  }
+  const std::string said = std::to_string(limit + 1) + " bytes is more than the " + std::to_string(limit);
+  sendLong(client, limit + 1, "", ' ', "");
   const json answer = client.next();
   EXPECT_EQ(answer["id"], nullptr);
   EXPECT_EQ(answer["error"]["code"], kInvalidRequest);
-  EXPECT_NE(answer["error"]["message"].get<std::string>().find(std::to_string(limit + 1) + " bytes"),
-            std::string::npos);
+  EXPECT_NE(answer["error"]["message"].get<std::string>().find(said), std::string::npos) << answer;
+
+  // A request is answered under its id, wherever the id comes; a notification is told in the log.
+  const std::string open = R"({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": )"
+                           R"({"uri": "file:///huge.bas", "text": "Sub A()\n \"id\": 3, {)";
+  sendLong(client, limit + 1, R"({"id": 41, )" + open.substr(1), 'x', R"("}}})");
+  const json first = client.next();
+  EXPECT_EQ(first["id"], 41);
+  EXPECT_EQ(first["error"]["code"], kInvalidRequest);
+  sendLong(client, limit + 1, open, 'x', R"("}}, "id": "last"})");
+  EXPECT_EQ(client.next()["id"], "last");
+  sendLong(client, limit + 1, open, 'x', R"("}}})");
   expectStillServing(client);
+  ASSERT_EQ(client.logged().size(), 1u);
+  EXPECT_EQ(client.logged()[0]["method"], "window/logMessage");
+  EXPECT_NE(client.logged()[0]["params"]["message"].get<std::string>().find(said), std::string::npos);
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ TEST(IndentationEdits, KeepOnlyWhatDiffers) {
       {"a\nb\n", "a\n", {{2, 4, ""}}},  // lines counted apart: the rest is one edit
   };
   for (const auto& c : cases) {
-    const std::vector<ByteEdit> edits = editsBetween(c.before, c.after);
+    std::vector<ByteEdit> edits;
+    forEachEdit(c.before, c.after, [&](const ByteEdit& edit) {
+      edits.push_back(edit);
+      return true;
+    });
     ASSERT_EQ(edits.size(), c.edits.size()) << testing::PrintToString(c.before);
     for (std::size_t i = 0; i < edits.size(); ++i) {
       EXPECT_EQ(edits[i].begin, c.edits[i].begin) << testing::PrintToString(c.before) << " edit " << i;

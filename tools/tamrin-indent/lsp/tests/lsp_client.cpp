@@ -11,6 +11,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -101,6 +102,14 @@ void LspClient::readOutput() {
         break;
       }
       if (pending.size() < headerEnd + 4 + length) break;
+      if (length > longMessage_) {
+        std::string text = pending.substr(headerEnd + 4, length);
+        pending.erase(0, headerEnd + 4 + length);
+        std::lock_guard lock(mutex_);
+        texts_.push_back(std::move(text));
+        arrived_.notify_all();
+        continue;
+      }
       json message;
       try {
         message = json::parse(pending.substr(headerEnd + 4, length));
@@ -168,6 +177,26 @@ json LspClient::next() {
   return message;
 }
 
+void LspClient::keepLongMessagesAsText(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  longMessage_ = bytes;
+}
+
+std::string LspClient::nextText() {
+  std::unique_lock lock(mutex_);
+  if (!arrived_.wait_for(lock, kTimeout,
+                         [this] { return !texts_.empty() || !messages_.empty() || !fault_.empty() || outputEnded_; })) {
+    throw std::runtime_error("no long message from the server in time");
+  }
+  if (!fault_.empty()) throw std::runtime_error(fault_);
+  if (texts_.empty() && !messages_.empty())
+    throw std::runtime_error("a short message came: " + messages_.front().dump());
+  if (texts_.empty()) throw std::runtime_error("the server's output ended");
+  std::string text = std::move(texts_.front());
+  texts_.pop_front();
+  return text;
+}
+
 json LspClient::responseTo(const json& id) {
   for (;;) {
     json message = next();
@@ -209,6 +238,17 @@ int LspClient::exitStatus() {
   exited_ = true;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return status_;
+}
+
+std::size_t LspClient::peakResidentBytes() const {
+  // The high-water mark of the server's own memory since it started this program; the rusage of
+  // a child would count the memory of the test program it was spawned from too.
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;  // counted in kB
+  }
+  throw std::runtime_error("the server's peak memory cannot be read");
 }
 
 std::string LspClient::errorOutput() {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ public:
   // The next message from the server; throws std::runtime_error when none comes in time, the
   // server's output ended, or it wrote something else.
   json next();
+  // From now on, messages longer than `bytes` are kept as their text, unparsed, for nextText():
+  // a tree of millions of edits would weigh more than the test should.
+  void keepLongMessagesAsText(std::size_t bytes);
+  std::string nextText();
   // The answer to request `id`; the notifications before it are kept in logged().
   json responseTo(const json& id);
   json call(const std::string& method, const json& params = json::object()) {
@@ -48,6 +53,8 @@ public:
 
   // Closes the server's input and waits for it to end; its exit status (-1 if signalled).
   int exitStatus();
+  // While the server runs: the most memory it has held at once so far (its peak resident set).
+  std::size_t peakResidentBytes() const;
   // All that the server wrote on standard error, once it has ended.
   std::string errorOutput();
   // Whether the server wrote nothing on standard output that is still unread.
@@ -67,6 +74,8 @@ private:
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<json> messages_;
+  std::size_t longMessage_ = SIZE_MAX;
+  std::deque<std::string> texts_;
   std::string fault_;
   bool outputEnded_ = false;
   std::string errorText_;
