@@ -12,6 +12,7 @@
 #include "application.h"
 #include "code_editor.h"
 #include "environment/module_file_io.h"
+#include "recovery_texts.h"
 
 namespace atelier {
 namespace {
@@ -109,8 +110,10 @@ private:
   EditorCodeWindow& window_;
 };
 
-EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
-  environment::LoadedModule loaded = environment::loadModuleFile(pathOnDisk(path));
+EditorCodeWindow::EditorCodeWindow(const QString& path)
+    : EditorCodeWindow(path, environment::loadModuleFile(pathOnDisk(path))) {}
+
+EditorCodeWindow::EditorCodeWindow(const QString& path, environment::LoadedModule loaded) : path_(path) {
   module_ = std::move(loaded.module);
   if (const char16_t c = firstUnshowable(module_.codeLines())) {
     readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)
@@ -139,7 +142,9 @@ EditorCodeWindow::~EditorCodeWindow() {
   if (!editor_->parent()) delete editor_.data();
 }
 
-QString EditorCodeWindow::fileName() const { return QFileInfo(path_).fileName(); }
+QString EditorCodeWindow::fileName() const {
+  return path_.isEmpty() ? QString::fromUtf8(recovery_texts::kUntitled) : QFileInfo(path_).fileName();
+}
 
 bool EditorCodeWindow::isModified() const { return editor_ && editor_->document()->isModified(); }
 

@@ -16,6 +16,7 @@
 
 #include "environment/code_window.h"
 #include "environment/module_file.h"
+#include "environment/module_file_io.h"
 
 namespace atelier {
 
@@ -26,6 +27,8 @@ public:
   // Reads the module file at `path` into a new editor (read-only for a file that cannot be
   // written); throws environment::ModuleFileError naming the file when it cannot be read.
   explicit EditorCodeWindow(const QString& path);
+  // A module that was not read from `path` now (recovered text, or a new module: `path` empty).
+  EditorCodeWindow(const QString& path, environment::LoadedModule loaded);
   // Deletes the editor unless a widget took it.
   ~EditorCodeWindow() override;
   EditorCodeWindow(const EditorCodeWindow&) = delete;
@@ -34,10 +37,15 @@ public:
   // Null once the editor is gone (its tab closed while an add-in still holds the window).
   CodeEditor* editor() const { return editor_; }
   const QString& path() const { return path_; }
+  // The file that saving writes, for a module that had none.
+  void setPath(const QString& path) { path_ = path; }
+  // "Sans titre" while there is no file.
   QString fileName() const;
   bool isModified() const;
   // Why the editor is read-only, or empty when it is not.
   const QString& readOnlyReason() const { return readOnlyReason_; }
+  // The module as it was read or last followed the editor (its encoding and line ends).
+  const environment::ModuleFile& module() const { return module_; }
 
   // Writes the editor's lines into the file (atomically); throws environment::ModuleFileError.
   void save();

@@ -127,7 +127,14 @@ EditorCodeWindow& MainWindow::openFile(const QString& path) {
       return *window;
     }
   }
-  auto window = std::make_shared<EditorCodeWindow>(path);
+  return addTab(std::make_shared<EditorCodeWindow>(path));
+}
+
+EditorCodeWindow& MainWindow::openModule(const QString& path, environment::LoadedModule loaded) {
+  return addTab(std::make_shared<EditorCodeWindow>(path, std::move(loaded)));
+}
+
+EditorCodeWindow& MainWindow::addTab(std::shared_ptr<EditorCodeWindow> window) {
   EditorCodeWindow& opened = *window;
   windows_.push_back(window);
   environment_.addCodeWindow(window);
@@ -140,12 +147,19 @@ EditorCodeWindow& MainWindow::openFile(const QString& path) {
                                 : opened.path() + QLatin1Char('\n') + opened.readOnlyReason());
   showModifications(opened);
   tabs_->setCurrentIndex(tab);
+  emit codeWindowOpened(opened);
   return opened;
 }
 
 EditorCodeWindow* MainWindow::currentWindow() const { return windowAt(tabs_->currentIndex()); }
 
 bool MainWindow::save(EditorCodeWindow& window) {
+  if (window.path().isEmpty()) {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le module"), QString(),
+                                                      QString::fromUtf8(kModuleFilter));
+    if (path.isEmpty()) return false;
+    window.setPath(path);
+  }
   try {
     window.save();
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "environment/environment.h"
+#include "environment/module_file_io.h"
 
 class QTabWidget;
 
@@ -34,8 +35,12 @@ public:
   // Opens the module file in a new tab, or shows its tab when it is already open; throws
   // environment::ModuleFileError naming the file.
   EditorCodeWindow& openFile(const QString& path);
+  // Opens a module that was not read from its file (recovered text, or a new module when
+  // `path` is empty) in a new tab.
+  EditorCodeWindow& openModule(const QString& path, environment::LoadedModule loaded);
   EditorCodeWindow* currentWindow() const;
-  // Saves the window; a failure is reported and answers false.
+  // Saves the window (a module without a file asks for one first); a failure is reported and
+  // answers false.
   bool save(EditorCodeWindow& window);
   // Closes the window, asking first whether to save it when it changed; false when it stays.
   bool close(EditorCodeWindow& window);
@@ -51,6 +56,10 @@ public:
   MenuView& menus() const { return *menus_; }
   DockView& docks() const { return *docks_; }
   QTabWidget& tabs() const { return *tabs_; }
+
+signals:
+  // A code window got its tab.
+  void codeWindowOpened(atelier::EditorCodeWindow& window);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,6 +79,7 @@ private:
   void undoOrRedo(bool undo);
   void showModifications(EditorCodeWindow& window);
   void showCurrent();
+  EditorCodeWindow& addTab(std::shared_ptr<EditorCodeWindow> window);
   int tabOf(const EditorCodeWindow& window) const;
   EditorCodeWindow* windowAt(int tab) const;
 

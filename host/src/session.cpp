@@ -14,6 +14,7 @@
 #include "dock_view.h"
 #include "forms/qt_services.h"
 #include "main_window.h"
+#include "recovery_keeper.h"
 
 namespace atelier {
 namespace {
@@ -71,6 +72,7 @@ Session::Session(Application& app, const QString& settingsPath)
       window_(std::make_unique<MainWindow>(*environment_, settingsPath)) {
   // The add-ins' boxes are modal over the main window.
   services_->setDialogParent(window_.get());
+  recovery_ = startRecovery(*window_);
 }
 
 Session::~Session() {
@@ -89,6 +91,10 @@ bool Session::start(const CommandLine& line) {
       reportStartFailure(QStringLiteral("Ouvrir"), QString::fromUtf8(e.what()));
       allWell = false;
     }
+  }
+  if (recovery_) {
+    const bool canAsk = app_.interactive() && QGuiApplication::platformName() != QLatin1String("offscreen");
+    recovery_->offer(canAsk ? RecoveryAsker(askInDialog) : RecoveryAsker());
   }
   // Each connection is one action: what an add-in edits while it connects is one step of undo.
   const auto reportConnection = [&](const automation::Status& status) {
