@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 #include "application.h"
 #include "code_editor.h"
@@ -113,7 +114,7 @@ private:
 EditorCodeWindow::EditorCodeWindow(const QString& path)
     : EditorCodeWindow(path, environment::loadModuleFile(pathOnDisk(path))) {}
 
-EditorCodeWindow::EditorCodeWindow(const QString& path, environment::LoadedModule loaded) : path_(path) {
+EditorCodeWindow::EditorCodeWindow(QString path, environment::LoadedModule loaded) : path_(std::move(path)) {
   module_ = std::move(loaded.module);
   if (const char16_t c = firstUnshowable(module_.codeLines())) {
     readOnlyReason_ = QString::fromUtf8(kUnshowableCharacter)

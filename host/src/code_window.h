@@ -28,7 +28,7 @@ public:
   // written); throws environment::ModuleFileError naming the file when it cannot be read.
   explicit EditorCodeWindow(const QString& path);
   // A module that was not read from `path` now (recovered text, or a new module: `path` empty).
-  EditorCodeWindow(const QString& path, environment::LoadedModule loaded);
+  EditorCodeWindow(QString path, environment::LoadedModule loaded);
   // Deletes the editor unless a widget took it.
   ~EditorCodeWindow() override;
   EditorCodeWindow(const EditorCodeWindow&) = delete;

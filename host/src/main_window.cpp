@@ -134,7 +134,7 @@ EditorCodeWindow& MainWindow::openModule(const QString& path, environment::Loade
   return addTab(std::make_shared<EditorCodeWindow>(path, std::move(loaded)));
 }
 
-EditorCodeWindow& MainWindow::addTab(std::shared_ptr<EditorCodeWindow> window) {
+EditorCodeWindow& MainWindow::addTab(const std::shared_ptr<EditorCodeWindow>& window) {
   EditorCodeWindow& opened = *window;
   windows_.push_back(window);
   environment_.addCodeWindow(window);

@@ -79,7 +79,7 @@ private:
   void undoOrRedo(bool undo);
   void showModifications(EditorCodeWindow& window);
   void showCurrent();
-  EditorCodeWindow& addTab(std::shared_ptr<EditorCodeWindow> window);
+  EditorCodeWindow& addTab(const std::shared_ptr<EditorCodeWindow>& window);
   int tabOf(const EditorCodeWindow& window) const;
   EditorCodeWindow* windowAt(int tab) const;
 

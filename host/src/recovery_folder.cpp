@@ -70,6 +70,8 @@ void makeFolders(const std::string& path) {
   for (std::size_t at = 1; at != std::string::npos;) {
     at = path.find('/', at + 1);
     const std::string prefix = path.substr(0, at);
+    struct stat st {};
+    if (::lstat(prefix.c_str(), &st) == 0 || errno != ENOENT) continue;
     if (::mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST)
       refuse("'" + prefix + "'", "cannot be created: " + errorText(errno));
   }

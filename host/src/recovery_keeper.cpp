@@ -49,15 +49,18 @@ recovery::LineEnds lineEndsOf(const environment::ModuleFile& module) {
   return recovery::LineEnds::Lf;
 }
 
-// A module of no file, for text whose file is gone or never was: one line, read from bytes of
-// the recorded encoding (a byte that UTF-8 refuses makes Windows-1252) and line end, that the
-// recovered text then replaces; new lines take that line end.
+// A module of no file, for text whose file is gone or never was: one empty line with the
+// recorded line end, which the lines of the recovered text then take, in the recorded encoding.
+// A module's encoding is what its bytes were read as: a byte that UTF-8 refuses makes
+// Windows-1252, and the line is emptied after.
 environment::LoadedModule emptyModule(const recovery::RecoveryRecord& record) {
   std::string bytes;
   if (record.encoding == recovery::TextEncoding::Utf8WithByteOrderMark) bytes = "\xEF\xBB\xBF";
   if (record.encoding == recovery::TextEncoding::Windows1252) bytes = "\xE9";
   bytes += record.lineEnds == recovery::LineEnds::CrLf ? "\r\n" : "\n";
-  return {environment::ModuleFile::read(bytes), false};
+  environment::ModuleFile module = environment::ModuleFile::read(bytes);
+  module.replaceCodeLine(0, "");
+  return {std::move(module), false};
 }
 
 // The recovered text as one change of the editor, which it can undo.
@@ -132,7 +135,8 @@ void RecoveryKeeper::keep(Kept& kept) {
     return;
   }
   recovery::RecoveryRecord record;
-  if (!kept.window->path().isEmpty()) record.path = pathOnDisk(kept.window->path());
+  // Absolute: the next run may start in another folder.
+  if (!kept.window->path().isEmpty()) record.path = pathOnDisk(QFileInfo(kept.window->path()).absoluteFilePath());
   record.identity = kept.identity;
   record.encoding = encodingOf(kept.window->module());
   record.lineEnds = lineEndsOf(kept.window->module());

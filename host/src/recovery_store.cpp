@@ -196,7 +196,7 @@ std::vector<Orphan> RecoveryStore::claimOrphans() {
 }
 
 std::string RecoveryStore::adopt(const std::string& file) {
-  const std::string own = newFile();
+  std::string own = newFile();
   if (::rename(file.c_str(), own.c_str()) != 0)
     throw RecoveryError("cannot take over the recovery file '" + file + "': " + errorText(errno));
   syncFolder();

@@ -193,7 +193,7 @@ Child runOwner(const std::string& folder, const RecoveryRecord& record, bool sta
   if (pid == 0) {
     ::close(ready[0]);
     ::close(die[1]);
-    RecoveryStore* store = new RecoveryStore(folder);  // never destroyed: the process dies
+    auto* store = new RecoveryStore(folder);  // never destroyed: the process dies
     store->write(store->newFile(), record);
     char c = 0;
     if (::write(ready[1], &c, 1) != 1) ::_exit(1);
@@ -239,6 +239,10 @@ TEST_F(RecoveryStoreTest, AbandonedFilesGoAdoptedOnesMoveDamagedOnesStay) {
   other.path = "/home/u/Autre.bas";
   for (const RecoveryRecord& record : {sampleRecord(), untitled, other}) endOwner(runOwner(folder, record, false));
 
+  // A temporary file that one of the runs left as it died writing.
+  const std::string someName = namesIn(folder).front();
+  const std::string temporary = folder + "/" + someName.substr(0, someName.find('.')) + ".7.Ab12Cd.tmp";
+  std::ofstream(temporary) << "atelier-recovery 1 path=-";
   auto first = std::make_unique<RecoveryStore>(folder);
   const std::vector<Orphan> orphans = first->claimOrphans();
   ASSERT_EQ(orphans.size(), 3U);
@@ -254,6 +258,7 @@ TEST_F(RecoveryStoreTest, AbandonedFilesGoAdoptedOnesMoveDamagedOnesStay) {
     }
   }
   first->release();
+  EXPECT_FALSE(fs::exists(temporary));
   // Two runs' lock files and recovery files: the abandoned file's run left nothing.
   EXPECT_EQ(namesIn(folder).size(), 4U);
 
@@ -301,7 +306,7 @@ TEST_F(RecoveryStoreTest, RefusesARecoveryFileOthersMayWrite) {
   const std::string folder = path("atelier");
   endOwner(runOwner(folder, sampleRecord(), false));
   for (const std::string& name : namesIn(folder)) {
-    if (name.ends_with(".recovery")) ::chmod((folder + "/" + name).c_str(), 0622);
+    if (name.ends_with(".recovery")) ::chmod((fs::path(folder) / name).c_str(), 0622);
   }
   RecoveryStore store(folder);
   const std::vector<Orphan> orphans = store.claimOrphans();

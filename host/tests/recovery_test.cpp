@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,11 @@ recovery::RecoveryRecord record(std::optional<std::string> path, std::string tex
   return r;
 }
 
+recovery::RecoveryRecord windows1252(recovery::RecoveryRecord r) {
+  r.encoding = recovery::TextEncoding::Windows1252;
+  return r;
+}
+
 // What a run that died left: its recovery files, and its lock file that nobody holds.
 void leaveAsAGoneRun(const QString& folder, const std::vector<recovery::RecoveryRecord>& records) {
   recovery::RecoveryStore gone(onDisk(folder));
@@ -77,7 +83,7 @@ void RecoveryTest::cleanup() {
 QString RecoveryTest::stateFolder() const { return folder_->filePath(QStringLiteral("state/atelier")); }
 
 QString RecoveryTest::write(const QString& name, const QByteArray& bytes) {
-  const QString path = folder_->filePath(name);
+  QString path = folder_->filePath(name);
   writeBytes(path, bytes);
   return path;
 }
@@ -85,7 +91,10 @@ QString RecoveryTest::write(const QString& name, const QByteArray& bytes) {
 void RecoveryTest::writesAPauseAfterTheLastChange() {
   const QString path = write(QStringLiteral("Module1.bas"), kModule);
   const std::optional<recovery::FileIdentity> read = recovery::identityOf(onDisk(path));
-  EditorCodeWindow& window = session_->window().openFile(path);
+  // Opened by a name relative to the current folder, kept by its whole path.
+  const auto restoreCurrent = qScopeGuard([current = QDir::currentPath()] { QDir::setCurrent(current); });
+  QDir::setCurrent(folder_->path());
+  EditorCodeWindow& window = session_->window().openFile(QStringLiteral("Module1.bas"));
   RecoveryKeeper& keeper = *session_->recovery();
   CodeEditor& editor = *window.editor();
   auto* timer = editor.findChild<QTimer*>(QStringLiteral("recoveryTimer"));
@@ -156,7 +165,7 @@ void RecoveryTest::offersWhatARunThatIsGoneLeft() {
                   {
                       record(onDisk(changed), "Sub A()\nx = 2\nEnd Sub", recovery::LineEnds::CrLf),
                       record(std::nullopt, "Sub Neuf()\nEnd Sub", recovery::LineEnds::CrLf),
-                      record(onDisk(gone), "Sub P()\nEnd Sub", recovery::LineEnds::Lf),
+                      windows1252(record(onDisk(gone), "Sub P()\n' été\nEnd Sub", recovery::LineEnds::Lf)),
                       record(onDisk(folder_->filePath(QStringLiteral("Abandon.bas"))), "x", recovery::LineEnds::Lf),
                       record(std::nullopt, "cut short", recovery::LineEnds::Lf),
                   });
@@ -193,11 +202,14 @@ void RecoveryTest::offersWhatARunThatIsGoneLeft() {
   QVERIFY(untitled && untitled->isModified() && untitled->path().isEmpty());
   QCOMPARE(untitled->editor()->toPlainText(), QStringLiteral("Sub Neuf()\nEnd Sub"));
 
-  // A module whose file is gone is saved anew, with the line ends it had.
+  // A module whose file is gone is saved anew, with the encoding and line ends it had.
   EditorCodeWindow* parti = windowNamed(main, QStringLiteral("Parti.bas"));
   QVERIFY(parti && parti->isModified());
+  parti->editor()->undo();
+  QCOMPARE(parti->editor()->toPlainText(), QString());
+  parti->editor()->redo();
   QVERIFY(main.save(*parti));
-  QCOMPARE(readBytes(gone), QByteArray("Sub P()\nEnd Sub\n"));
+  QCOMPARE(readBytes(gone), QByteArray("Sub P()\n' \xE9t\xE9\nEnd Sub\n"));
 
   // What was abandoned is gone; the damaged file and the restored ones (now this run's) stay.
   QCOMPARE(recoveryFiles(stateFolder()).size(), 2);
