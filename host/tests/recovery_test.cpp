@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -201,6 +204,19 @@ void RecoveryTest::offersWhatARunThatIsGoneLeft() {
   EditorCodeWindow* untitled = windowNamed(main, QStringLiteral("Sans titre"));
   QVERIFY(untitled && untitled->isModified() && untitled->path().isEmpty());
   QCOMPARE(untitled->editor()->toPlainText(), QStringLiteral("Sub Neuf()\nEnd Sub"));
+  // Saving it asks where, then writes it with the line ends it had.
+  const QString neuf = folder_->filePath(QStringLiteral("Neuf.bas"));
+  const int asks = answeringModals([&] { QVERIFY(main.save(*untitled)); },
+                                   [&](QWidget& modal) {
+                                     QVERIFY(qobject_cast<QFileDialog*>(&modal));
+                                     auto* name = modal.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                     QVERIFY(name);
+                                     name->setText(neuf);
+                                     QTest::keyClick(name, Qt::Key_Return);
+                                   });
+  QCOMPARE(asks, 1);
+  QCOMPARE(untitled->fileName(), QStringLiteral("Neuf.bas"));
+  QCOMPARE(readBytes(neuf), QByteArray("Sub Neuf()\r\nEnd Sub\r\n"));
 
   // A module whose file is gone is saved anew, with the encoding and line ends it had.
   EditorCodeWindow* parti = windowNamed(main, QStringLiteral("Parti.bas"));
@@ -211,8 +227,8 @@ void RecoveryTest::offersWhatARunThatIsGoneLeft() {
   QVERIFY(main.save(*parti));
   QCOMPARE(readBytes(gone), QByteArray("Sub P()\n' \xE9t\xE9\nEnd Sub\n"));
 
-  // What was abandoned is gone; the damaged file and the restored ones (now this run's) stay.
-  QCOMPARE(recoveryFiles(stateFolder()).size(), 2);
+  // What was abandoned or saved is gone; the damaged file stays.
+  QCOMPARE(recoveryFiles(stateFolder()), QStringList{QFileInfo(damaged).fileName()});
 }
 
 void RecoveryTest::startThatCannotAskKeepsTheFiles() {
