@@ -37,9 +37,9 @@ public:
 
   // Opens the command line's files, offers the unsaved text that runs which are gone left
   // (asking nothing when the application cannot ask), connects the add-ins that load at
-  // start-up, then those
-  // that the command line names; reports each failure (standard error, and a message box when
-  // the application is interactive) and goes on. Answers whether everything worked.
+  // start-up, then those that the command line names; reports each failure (standard error,
+  // and a message box when the application is interactive) and goes on. Answers whether
+  // everything worked.
   bool start(const CommandLine& line);
 
 private:
