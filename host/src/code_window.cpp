@@ -13,6 +13,7 @@
 
 #include "application.h"
 #include "code_editor.h"
+#include "environment/module_file_io.h"
 
 namespace atelier {
 namespace {
@@ -31,6 +32,15 @@ constexpr const char* kUnshowableCharacter =
     "seule pour ne rien perdre.";
 
 std::string pathOnDisk(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Writes `bytes` into the module file at `file` (a new one as any new file is made) and answers
+// what it then holds.
+environment::FileIdentity writtenAnew(const std::string& file, std::string_view bytes) {
+  environment::writeModuleBytes(file, bytes);
+  const environment::LockedModuleFile written(file, environment::LockedModuleFile::Access::Read,
+                                              environment::ReadableFiles::RegularOnly, kFileLockWait);
+  return written.identity();
+}
 
 // Columns count characters: a character beyond the basic plane is one column, not two.
 std::int32_t columnAt(const QString& text, int offset) {
@@ -121,12 +131,17 @@ EditorCodeWindow::EditorCodeWindow(const QString& path) : path_(path) {
 std::shared_ptr<EditorCodeWindow> EditorCodeWindow::untitled(const QString& name) {
   environment::ModuleFile blank = environment::ModuleFile::read("\r\n");
   blank.setEncoding(environment::Encoding::Windows1252);
-  return std::shared_ptr<EditorCodeWindow>(new EditorCodeWindow(name, std::move(blank)));
+  return recovered({}, name, {std::move(blank), false});
 }
 
-EditorCodeWindow::EditorCodeWindow(QString name, environment::ModuleFile module)
-    : untitledName_(std::move(name)), module_(std::move(module)) {
-  createEditor(false);
+std::shared_ptr<EditorCodeWindow> EditorCodeWindow::recovered(QString path, QString name,
+                                                              environment::LoadedModule loaded) {
+  return std::shared_ptr<EditorCodeWindow>(new EditorCodeWindow(std::move(path), std::move(name), std::move(loaded)));
+}
+
+EditorCodeWindow::EditorCodeWindow(QString path, QString name, environment::LoadedModule loaded)
+    : path_(std::move(path)), untitledName_(std::move(name)), module_(std::move(loaded.module)) {
+  createEditor(loaded.readOnly);
 }
 
 void EditorCodeWindow::createEditor(bool fileReadOnly) {
@@ -190,7 +205,8 @@ void EditorCodeWindow::save() {
   const std::string file = pathOnDisk(path_);
   const std::string bytes = environment::moduleFileBytes(file, module_);
   if (!environment::lookAtModuleFile(file)) {
-    disk_ = environment::createModuleFile(file, bytes, disk_.permissions);
+    // Created again with the permissions it had; a file this window never read, as a new one is.
+    disk_ = disk_.inode != 0 ? environment::createModuleFile(file, bytes, disk_.permissions) : writtenAnew(file, bytes);
   } else {
     environment::LockedModuleFile locked(file, environment::LockedModuleFile::Access::Rewrite,
                                          environment::ReadableFiles::RegularOnly, kFileLockWait);
@@ -224,11 +240,7 @@ void EditorCodeWindow::saveAs(const QString& path) {
     }
   }
   const std::string file = pathOnDisk(path);
-  environment::writeModuleBytes(file, environment::moduleFileBytes(file, module_));
-  // What was written is what the window knows of its file from now on.
-  const environment::LockedModuleFile written(file, environment::LockedModuleFile::Access::Read,
-                                              environment::ReadableFiles::RegularOnly, kFileLockWait);
-  disk_ = written.identity();
+  disk_ = writtenAnew(file, environment::moduleFileBytes(file, module_));
   path_ = path;
   if (editor_) {
     editor_->setAccessibleName(fileName());

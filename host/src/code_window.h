@@ -36,6 +36,9 @@ public:
   // CR LF line ends, saved in Windows-1252 unless it holds a character that Windows-1252 cannot
   // hold, then in UTF-8.
   static std::shared_ptr<EditorCodeWindow> untitled(const QString& name);
+  // A module that was not read from `path` now: recovered text whose file is gone, or (`path`
+  // empty) never was, then named `name` until it is saved.
+  static std::shared_ptr<EditorCodeWindow> recovered(QString path, QString name, environment::LoadedModule loaded);
   // Deletes the editor unless a widget took it.
   ~EditorCodeWindow() override;
   EditorCodeWindow(const EditorCodeWindow&) = delete;
@@ -51,8 +54,8 @@ public:
   // Why the editor is read-only, or empty when it is not.
   const QString& readOnlyReason() const { return readOnlyReason_; }
 
-  // The file as it was read or last saved: its encoding and line ends.
-  const environment::ModuleFile& file() const { return module_; }
+  // The module as it was read or last followed the editor (its encoding and line ends).
+  const environment::ModuleFile& module() const { return module_; }
 
   // Writes the editor's lines into the file (atomically, under the file's lock), whatever it
   // holds now; a file deleted meanwhile is created again with the permissions it had. Throws
@@ -81,8 +84,7 @@ public:
   void setSelection(const environment::Selection& selection) override;
 
 private:
-  // An untitled module.
-  EditorCodeWindow(QString name, environment::ModuleFile module);
+  EditorCodeWindow(QString path, QString name, environment::LoadedModule loaded);
   // The editor over the module, read-only where the file is.
   void createEditor(bool fileReadOnly);
 

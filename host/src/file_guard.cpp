@@ -69,7 +69,9 @@ FileGuard::FileGuard(QWidget& window, const Windows& windows)
 bool FileGuard::save(EditorCodeWindow& window) {
   if (!window.isModified()) return true;
   const Look look = lookAt(window);
-  if (look.state == OnDisk::Deleted) {
+  // A recovered module whose file was gone before this run read it has nobody's work to lose.
+  const bool everRead = window.diskIdentity().inode != 0;
+  if (look.state == OnDisk::Deleted && everRead) {
     const Asking asking(asking_);
     if (!asker_->askDeleted(&window_, window.fileName())) return false;
   } else if (look.state == OnDisk::Changed) {

@@ -103,9 +103,14 @@ EditorCodeWindow& MainWindow::openFile(const QString& path) {
   return opened;
 }
 
-EditorCodeWindow& MainWindow::newModule() {
-  return addWindow(EditorCodeWindow::untitled(QStringLiteral("Module%1").arg(++untitledCount_)));
+EditorCodeWindow& MainWindow::newModule() { return addWindow(EditorCodeWindow::untitled(nextUntitledName())); }
+
+EditorCodeWindow& MainWindow::openModule(const QString& path, environment::LoadedModule loaded) {
+  return addWindow(
+      EditorCodeWindow::recovered(path, path.isEmpty() ? nextUntitledName() : QString(), std::move(loaded)));
 }
+
+QString MainWindow::nextUntitledName() { return QStringLiteral("Module%1").arg(++untitledCount_); }
 
 EditorCodeWindow& MainWindow::addWindow(std::shared_ptr<EditorCodeWindow> window) {
   EditorCodeWindow& added = *window;
@@ -117,6 +122,7 @@ EditorCodeWindow& MainWindow::addWindow(std::shared_ptr<EditorCodeWindow> window
   const int tab = tabs_->addTab(editor, added.fileName());
   showModifications(added);
   tabs_->setCurrentIndex(tab);
+  emit codeWindowOpened(added);
   return added;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "environment/environment.h"
+#include "environment/module_file_io.h"
 
 class QTabWidget;
 
@@ -39,6 +40,9 @@ public:
   EditorCodeWindow& openFile(const QString& path);
   // A new untitled module (Module1, Module2, …) in a new tab.
   EditorCodeWindow& newModule();
+  // Opens a module that was not read from its file (recovered text; untitled when `path` is
+  // empty) in a new tab.
+  EditorCodeWindow& openModule(const QString& path, environment::LoadedModule loaded);
   EditorCodeWindow* currentWindow() const;
   // The window of a tab, or null.
   EditorCodeWindow* windowAt(int tab) const;
@@ -73,6 +77,8 @@ signals:
   void toolWindowsChanged();
   // A module file was opened or saved under a new name.
   void fileOpened(const QString& path);
+  // A code window got its tab.
+  void codeWindowOpened(atelier::EditorCodeWindow& window);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,6 +95,7 @@ private:
   EditorCodeWindow& addWindow(std::shared_ptr<EditorCodeWindow> window);
   void showModifications(EditorCodeWindow& window);
   void showCurrent();
+  QString nextUntitledName();
   int tabOf(const EditorCodeWindow& window) const;
 
   environment::Environment& environment_;

@@ -15,6 +15,7 @@
 #include "failure_texts.h"
 #include "forms/qt_services.h"
 #include "main_window.h"
+#include "recovery_keeper.h"
 
 namespace atelier {
 namespace {
@@ -72,6 +73,7 @@ Session::Session(Application& app, const QString& settingsPath)
       window_(std::make_unique<MainWindow>(*environment_, settingsPath)) {
   // The add-ins' boxes are modal over the main window.
   services_->setDialogParent(window_.get());
+  recovery_ = startRecovery(*window_);
 }
 
 Session::~Session() {
@@ -90,6 +92,10 @@ bool Session::start(const CommandLine& line) {
       reportStartFailure(QStringLiteral("Ouvrir"), failureText(e));
       allWell = false;
     }
+  }
+  if (recovery_) {
+    const bool canAsk = app_.interactive() && QGuiApplication::platformName() != QLatin1String("offscreen");
+    recovery_->offer(canAsk ? RecoveryAsker(askInDialog) : RecoveryAsker());
   }
   // Each connection is one action: what an add-in edits while it connects is one step of undo.
   const auto reportConnection = [&](const automation::Status& status) {

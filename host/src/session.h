@@ -20,6 +20,7 @@ namespace atelier {
 
 class Application;
 class MainWindow;
+class RecoveryKeeper;
 
 class Session {
 public:
@@ -31,10 +32,14 @@ public:
 
   environment::Environment& environment() { return *environment_; }
   MainWindow& window() { return *window_; }
+  // Null when the recovery folder cannot be used.
+  RecoveryKeeper* recovery() { return recovery_.get(); }
 
-  // Opens the command line's files, connects the add-ins that load at start-up, then those
-  // that the command line names; reports each failure (standard error, and a message box when
-  // the application is interactive) and goes on. Answers whether everything worked.
+  // Opens the command line's files, offers the unsaved text that runs which are gone left
+  // (asking nothing when the application cannot ask), connects the add-ins that load at
+  // start-up, then those that the command line names; reports each failure (standard error,
+  // and a message box when the application is interactive) and goes on. Answers whether
+  // everything worked.
   bool start(const CommandLine& line);
 
 private:
@@ -44,6 +49,8 @@ private:
   std::unique_ptr<forms::QtServices> services_;
   forms::Services* previousServices_;
   std::unique_ptr<environment::Environment> environment_;
+  // Outlives the window, whose tabs remove their recovery files as they go.
+  std::unique_ptr<RecoveryKeeper> recovery_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -77,8 +77,8 @@ void StatusBar::showWindow(EditorCodeWindow* window) {
   for (QLabel* label : {position_, encoding_, lineEnds_}) label->setVisible(editor_ != nullptr);
   readOnly_->setVisible(editor_ && window->readOnly());
   if (!editor_) return;
-  encoding_->setText(encodingName(window->file()));
-  lineEnds_->setText(lineEndsName(window->file()));
+  encoding_->setText(encodingName(window->module()));
+  lineEnds_->setText(lineEndsName(window->module()));
   showPosition();
 }
 

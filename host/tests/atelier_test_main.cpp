@@ -1,6 +1,6 @@
 // atelier's widget tests, offscreen, in one program: the registries are the run's own
-// (TemporaryRegistries), the settings and the fixture add-in's log live in a scratch folder of the
-// run, and the fixture add-in is registered in the run's registry.
+// (TemporaryRegistries), the settings, the recovery files and the fixture add-in's log live in a
+// scratch folder of the run, and the fixture add-in is registered in the run's registry.
 #include <QTest>
 
 #include <initializer_list>
@@ -19,6 +19,7 @@
 #include "file_guard_test.h"
 #include "menus_test.h"
 #include "program_test.h"
+#include "recovery_test.h"
 #include "windows_fit_test.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   const automation::testing::TemporaryRegistries registries;
   const QString& folder = atelier::testing::runFolder();
   qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_STATE_HOME", (folder + QStringLiteral("/state")).toUtf8());
   qputenv(fixture_addin::logVariable, atelier::testing::logPath().toUtf8());
   // Offscreen, a screen of 1280 x 1024 rather than the platform's 800 x 800, on which the main
   // window would open narrower than its first size and its menus would not all show.
@@ -54,10 +56,11 @@ int main(int argc, char** argv) {
   atelier::testing::FileGuardTest fileGuard;
   atelier::testing::AddInsTest addIns;
   atelier::testing::ProgramTest program;
+  atelier::testing::RecoveryTest recovery;
   atelier::testing::WindowsFitTest windowsFit;
   int failed = 0;
   for (QObject* test : std::initializer_list<QObject*>{&application, &menus, &codeWindows, &fileGuard, &editor, &addIns,
-                                                       &program, &windowsFit}) {
+                                                       &program, &recovery, &windowsFit}) {
     const QString name = QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
     if (!chosen || name == only) failed += QTest::qExec(test, count, args.data());
   }

@@ -268,7 +268,7 @@ void EditorTest::newModuleIsSavedAsAFile() {
   QCOMPARE(module.path(), path);
   QCOMPARE(window.tabs().tabText(0), QStringLiteral("Essai.bas"));
   QCOMPARE(editor.accessibleName(), QStringLiteral("Essai.bas"));
-  QCOMPARE(encodingName(module.file()), encoding);
+  QCOMPARE(encodingName(module.module()), encoding);
   QCOMPARE(window.commands().recentFiles().files().value(0), path);
 
   // From then on it is that file: Ctrl+S writes it without asking.
