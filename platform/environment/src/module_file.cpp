@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "environment/module_file_error.h"
+#include "line_blanks/line_blanks.h"
 #include "module_encoding.h"
 #include "module_line_diff.h"
 
@@ -18,22 +19,8 @@ using detail::kUtf8ByteOrderMark;
 // file must begin with to be written as a byte order mark.
 constexpr std::string_view kByteOrderMarkAsWindows1252 = "\xC3\xAF\xC2\xBB\xC2\xBF";
 
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-// What a re-indentation leaves of a line: without its leading blanks and tabs and its trailing
-// blanks.
-std::string_view content(std::string_view line) {
-  // Plain loops: looking for either of two characters, the library calls memchr per character.
-  std::size_t begin = 0;
-  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-  std::size_t end = line.size();
-  while (end > begin && line[end - 1] == ' ') --end;
-  return line.substr(begin, end - begin);
-}
+using line_blanks::trimBlanks;
+using line_blanks::trimIndentation;  // what a re-indentation leaves of a line
 
 bool opensBlock(std::string_view line) {
   const std::string_view t = trimBlanks(line);
@@ -263,7 +250,7 @@ void ModuleFile::checkAcceptsCodeLines() const {
 
 void ModuleFile::repairHiding(std::size_t index, std::string& text, const std::string* current) const {
   if (!wouldHide(index, text)) return;
-  if (current != nullptr && content(text) == content(*current) && !wouldHide(index, *current)) {
+  if (current != nullptr && trimIndentation(text) == trimIndentation(*current) && !wouldHide(index, *current)) {
     text = *current;
     return;
   }
@@ -290,7 +277,7 @@ std::vector<std::string> ModuleFile::takeCodeLines() {
   // A repair looks at the current text only for a line whose content, bare, would read as
   // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
   for (std::size_t i = 0; i < code_.size(); ++i) {
-    const std::string_view bare = content(code_[i]);
+    const std::string_view bare = trimIndentation(code_[i]);
     if (bare.ends_with('\r') || wouldHide(i, bare)) takenCurrent_.emplace_back(i, code_[i]);
   }
   taken_ = true;
