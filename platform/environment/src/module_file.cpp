@@ -350,7 +350,8 @@ void ModuleFile::setCodeLinesByDiff(std::span<const std::string> lines) {
   splice(changes);
 }
 
-void ModuleFile::splice(std::span<const Change> changes) {
+// What the placing of a splice's lines leaves for the phases after it.
+struct ModuleFile::Splice {
   // A line whose line end is chosen once the new lines are in place and repaired.
   struct Chosen {
     std::size_t position;
@@ -362,6 +363,22 @@ void ModuleFile::splice(std::span<const Change> changes) {
     std::size_t position;
     std::string current;
   };
+  std::vector<Chosen> chosen;
+  std::vector<Replaced> replaced;
+  std::vector<std::size_t> inserted;
+  bool endedWithoutLineEnd = false;
+};
+
+void ModuleFile::splice(std::span<const Change> changes) {
+  const Splice done = placeLines(changes);
+  repairSplicedHiding(done);
+  chooseSplicedLineEnds(done);
+  for (const Splice::Replaced& line : done.replaced) {
+    repairCarriageReturn(code_[line.index], ends_[line.position], line.current);
+  }
+}
+
+ModuleFile::Splice ModuleFile::placeLines(std::span<const Change> changes) {
   // The new lines are copied first: they may be the module's own, and once they are, the
   // rest moves without failing, so that the module is never left half spliced.
   std::vector<std::string> fresh;
@@ -373,22 +390,20 @@ void ModuleFile::splice(std::span<const Change> changes) {
   hidden.reserve(hidden_.size());
   std::vector<LineEnd> ends;
   ends.reserve(ends_.size() + fresh.size());
-  std::vector<Chosen> chosen;
-  chosen.reserve(fresh.size() + 1);
-  std::vector<Replaced> replaced;
-  replaced.reserve(fresh.size());
-  std::vector<std::size_t> inserted;
-  inserted.reserve(fresh.size());
-  const bool endedWithoutLineEnd = ends_.empty() || ends_.back() == LineEnd::None;
+  Splice done;
+  done.chosen.reserve(fresh.size() + 1);
+  done.replaced.reserve(fresh.size());
+  done.inserted.reserve(fresh.size());
+  done.endedWithoutLineEnd = ends_.empty() || ends_.back() == LineEnd::None;
 
   // Only the last line of a file has no line end, so a line without one is one to choose for.
   const auto end = [&](LineEnd lineEnd, bool isHidden, std::size_t index) {
-    if (lineEnd == LineEnd::None) chosen.push_back({ends.size(), isHidden, index});
+    if (lineEnd == LineEnd::None) done.chosen.push_back({ends.size(), isHidden, index});
     ends.push_back(lineEnd);
   };
   const auto insert = [&](const Change& change) {
     for (std::size_t i = std::min(change.end - change.begin, change.lines.size()); i < change.lines.size(); ++i) {
-      inserted.push_back(code.size());
+      done.inserted.push_back(code.size());
       end(LineEnd::None, false, code.size());
       code.push_back(std::move(*freshLine++));
     }
@@ -407,7 +422,7 @@ void ModuleFile::splice(std::span<const Change> changes) {
     for (; next < changes.size() && changes[next].end == index; ++next) insert(changes[next]);
     if (next < changes.size() && changes[next].begin <= index) {
       if (index - changes[next].begin < changes[next].lines.size()) {
-        replaced.push_back({code.size(), ends.size(), std::move(code_[index])});
+        done.replaced.push_back({code.size(), ends.size(), std::move(code_[index])});
         end(ends_[position], false, code.size());
         code.push_back(std::move(*freshLine++));
       }
@@ -422,13 +437,19 @@ void ModuleFile::splice(std::span<const Change> changes) {
   code_ = std::move(code);
   hidden_ = std::move(hidden);
   ends_ = std::move(ends);
+  return done;
+}
 
-  for (Replaced& line : replaced) repairHiding(line.index, code_[line.index], &line.current);
-  for (const std::size_t i : inserted) repairHiding(i, code_[i], nullptr);
+void ModuleFile::repairSplicedHiding(const Splice& done) {
+  for (const Splice::Replaced& line : done.replaced) repairHiding(line.index, code_[line.index], &line.current);
+  for (const std::size_t i : done.inserted) repairHiding(i, code_[i], nullptr);
   // A line that came to the top may now read as part of the header.
   if (!code_.empty()) repairHiding(0, code_[0], nullptr);
+}
 
-  for (const Chosen& line : chosen) {
+void ModuleFile::chooseSplicedLineEnds(const Splice& done) {
+  const std::vector<Splice::Chosen>& chosen = done.chosen;
+  for (const Splice::Chosen& line : chosen) {
     LineEnd lineEnd = LineEnd::Lf;
     if (line.position > 0) {
       lineEnd = ends_[line.position - 1];
@@ -442,7 +463,7 @@ void ModuleFile::splice(std::span<const Change> changes) {
     if (lineEnd == LineEnd::Lf && text.ends_with('\r')) lineEnd = LineEnd::CrLf;
     ends_[line.position] = lineEnd;
   }
-  if (endedWithoutLineEnd && !ends_.empty()) {
+  if (done.endedWithoutLineEnd && !ends_.empty()) {
     // An empty last line without a line end would not be there to read back: it keeps one.
     const bool lastIsCode = hidden_.empty() || hidden_.back().position + 1 < ends_.size();
     if (!lastIsCode || !code_.back().empty()) {
@@ -450,10 +471,6 @@ void ModuleFile::splice(std::span<const Change> changes) {
     } else if (ends_.back() == LineEnd::None) {
       ends_.back() = ends_.size() > 1 ? ends_[ends_.size() - 2] : LineEnd::Lf;
     }
-  }
-
-  for (const Replaced& line : replaced) {
-    repairCarriageReturn(code_[line.index], ends_[line.position], line.current);
   }
 }
 
