@@ -2,6 +2,7 @@
 // its own registration entry point, removes a library's records (by its path when the library
 // is gone), and lists the records of both registries.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -155,9 +156,7 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int regserverCommand(int argc, char** argv) {
   Options o;
   const std::optional<int> parsed = parse(argc, argv, o);
   const int status = parsed ? *parsed : o.list ? list(o) : o.unregister ? unregister(o) : registerLibrary(o);
@@ -166,4 +165,19 @@ int main(int argc, char** argv) {
     return ExitFailure;
   }
   return status;
+}
+
+}  // namespace
+
+// What the command lets through (memory running out, say) still ends it with a message and a
+// failure status, not with std::terminate's abort.
+int main(int argc, char** argv) {
+  try {
+    return regserverCommand(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "regserver: %s\n", error.what());
+  } catch (...) {
+    std::fputs("regserver: unexpected failure\n", stderr);
+  }
+  return ExitFailure;
 }

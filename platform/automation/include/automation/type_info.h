@@ -111,7 +111,10 @@ inline MemberInfo get(std::string name, DispId id, VarType result, std::vector<P
 inline MemberInfo put(std::string name, DispId id, ParamInfo value) {
   return MemberInfo{std::move(name), id, InvokeKind::PropertyPut, {std::move(value)}, VarType::Empty, false};
 }
-inline MemberInfo put(std::string name, DispId id, VarType value) { return put(name, id, param(name, value)); }
+inline MemberInfo put(std::string name, DispId id, VarType value) {
+  ParamInfo valueParam = param(name, value);
+  return put(std::move(name), id, std::move(valueParam));
+}
 // A put by reference (Set in the client's language), its value named after the property.
 inline MemberInfo putRef(std::string name, DispId id, VarType value) {
   ParamInfo valueParam = param(name, value);
