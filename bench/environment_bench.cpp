@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/late_bound.h"
 #include "environment/memory_environment.h"
 #include "tamrin/failure.h"
 #include "tamrin/keyword_tables.h"
@@ -24,6 +25,7 @@ namespace {
 using automation::Dispatch;
 using automation::DispId;
 using automation::InvokeKind;
+using automation::objectOf;
 using automation::Ref;
 using automation::Variant;
 
@@ -35,8 +37,6 @@ const std::string& moduleBytes() {
 }
 
 [[noreturn]] void fail(const automation::Status& s) { throw tamrin::Failure(s.code(), s.description()); }
-
-Ref<Dispatch> objectOf(const Variant& v) { return v.ifObject() ? v.ifObject()->query<Dispatch>() : Ref<Dispatch>(); }
 
 // The code of the active code window as an add-in reaches it through VBE.
 class DispatchLineSource final : public tamrin::LineSource {

@@ -31,6 +31,7 @@ using automation::Dispatch;
 using automation::Error;
 using automation::LateBound;
 using automation::MemberInfo;
+using automation::objectOf;
 using automation::Ref;
 using automation::Status;
 using automation::Variant;
@@ -38,12 +39,6 @@ using environment::ConnectMode;
 using environment::DisconnectMode;
 
 namespace {
-
-// The object a result or an argument holds, or nothing.
-Ref<Dispatch> objectOf(const Variant& value) {
-  const Ref<automation::Unknown>* object = value.ifObject();
-  return object ? object->query<Dispatch>() : Ref<Dispatch>();
-}
 
 Ref<Dispatch> getObject(const Ref<Dispatch>& from, std::string_view name, std::vector<Variant> args = {}) {
   return objectOf(LateBound(from).call(name, std::move(args)));

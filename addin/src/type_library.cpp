@@ -5,15 +5,8 @@
 namespace ardemix {
 
 using automation::ClassInfo;
-using automation::InterfaceInfo;
-using automation::InvokeKind;
-using automation::MemberInfo;
 using automation::VarType;
-
-static MemberInfo member(const char* name, automation::DispId id, InvokeKind kind,
-                         std::vector<automation::ParamInfo> params, VarType result) {
-  return MemberInfo{name, id, kind, std::move(params), result, false};
-}
+using namespace automation::builders;
 
 static automation::TypeLibraryInfo describe() {
   automation::TypeLibraryInfo lib;
@@ -24,17 +17,15 @@ static automation::TypeLibraryInfo describe() {
 
   // The handler is an object of the environment, CommandBarEvents; it is set by reference so
   // that the class connects to its Click.
-  InterfaceInfo connection{"_MaConnection", IMaConnection::iid, false, automation::Dispatch::iid, {}};
-  connection.members = {
-      member("MenuHandler", dispid::menuHandler, InvokeKind::PropertyGet, {}, VarType::Object),
-      member("MenuHandler", dispid::menuHandler, InvokeKind::PropertyPutRef,
-             {automation::param("MenuHandler", VarType::Object)}, VarType::Empty),
-      member("AfficheComplement", dispid::afficheComplement, InvokeKind::Method,
-             {automation::optionalParam("bAffiche", VarType::Bool, true, automation::Variant(true))}, VarType::Variant),
+  lib.interfaces = {
+      dispatchOnly("_MaConnection", IMaConnection::iid,
+                   {get("MenuHandler", dispid::menuHandler, VarType::Object),
+                    putRef("MenuHandler", dispid::menuHandler, VarType::Object),
+                    method("AfficheComplement", dispid::afficheComplement,
+                           {automation::optionalParam("bAffiche", VarType::Bool, true, automation::Variant(true))},
+                           VarType::Variant)}),
+      dispatchOnly("_UDZuradid", IUDZuradid::iid, {}),
   };
-  InterfaceInfo panel{"_UDZuradid", IUDZuradid::iid, false, automation::Dispatch::iid, {}};
-
-  lib.interfaces = {connection, panel};
   lib.classes = {
       ClassInfo{"MaConnection", maConnectionClsid, std::string(maConnectionProgId), true, false, IMaConnection::iid,
                 std::nullopt},
@@ -48,7 +39,9 @@ const automation::TypeLibraryInfo& ardemixLibrary() noexcept {
   return lib;
 }
 
-const InterfaceInfo& interfaceOf(const automation::Guid& iid) noexcept { return *ardemixLibrary().findInterface(iid); }
+const automation::InterfaceInfo& interfaceOf(const automation::Guid& iid) noexcept {
+  return *ardemixLibrary().findInterface(iid);
+}
 
 const ClassInfo& classOf(const automation::Guid& clsid) noexcept { return *ardemixLibrary().findClass(clsid); }
 

@@ -9,6 +9,7 @@
 namespace ardemix {
 
 using automation::Dispatch;
+using automation::objectOf;
 using automation::Ref;
 using automation::Status;
 using automation::Variant;
@@ -33,28 +34,21 @@ std::int32_t integerOf(const Variant& value) {
   return static_cast<std::int32_t>(*number);
 }
 
-Ref<Dispatch> objectOf(const Variant& value) {
-  const Ref<automation::Unknown>* object = value.ifObject();
-  return object ? object->query<Dispatch>() : Ref<Dispatch>();
-}
-
 }  // namespace
 
-Variant VbeLineSource::call(const Ref<Dispatch>& object, Member& member, std::span<Variant> args) {
-  if (!member.resolved) {
-    if (const Status s = object->idOfName(member.name, member.id); !s) fail(s);
-    member.resolved = true;
-  }
+Variant VbeLineSource::call(const Ref<Dispatch>& object, std::string_view member, std::span<Variant> args) {
+  automation::DispId id = 0;
+  if (const Status s = ids_.find(*object, member, id); !s) fail(s);
   Variant result;
   const Status s =
-      object->invoke(member.id, automation::InvokeKind::Method | automation::InvokeKind::PropertyGet, args, result);
+      object->invoke(id, automation::InvokeKind::Method | automation::InvokeKind::PropertyGet, args, result);
   if (!s) fail(s);
   return result;
 }
 
 Ref<Dispatch> VbeLineSource::activeCodePane() {
   if (!vbe_) throw tamrin::Failure(kObjectNotSet, "Tamrin n'est pas connecté à l'environnement");
-  return objectOf(call(vbe_, activeCodePane_));
+  return objectOf(call(vbe_, "ActiveCodePane"));
 }
 
 Ref<Dispatch> VbeLineSource::codePane() {
@@ -64,7 +58,7 @@ Ref<Dispatch> VbeLineSource::codePane() {
 }
 
 Ref<Dispatch> VbeLineSource::codeModule() {
-  Ref<Dispatch> module = objectOf(call(codePane(), codeModule_));
+  Ref<Dispatch> module = objectOf(call(codePane(), "CodeModule"));
   if (!module) throw tamrin::Failure(kObjectNotSet, "La fenêtre de code active n'a pas de module");
   return module;
 }
@@ -75,15 +69,15 @@ tamrin::Selection VbeLineSource::selection() {
   Variant numbers[4] = {std::int32_t{0}, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}};
   Variant args[4] = {Variant::byRef(numbers[0]), Variant::byRef(numbers[1]), Variant::byRef(numbers[2]),
                      Variant::byRef(numbers[3])};
-  call(codePane(), getSelection_, args);
+  call(codePane(), "GetSelection", args);
   return {integerOf(numbers[0]), integerOf(numbers[1]), integerOf(numbers[2])};
 }
 
-std::int32_t VbeLineSource::countOfLines() { return integerOf(call(codeModule(), countOfLines_)); }
+std::int32_t VbeLineSource::countOfLines() { return integerOf(call(codeModule(), "CountOfLines")); }
 
 std::string_view VbeLineSource::line(std::int32_t i) {
   Variant args[2] = {i, std::int32_t{1}};
-  const Variant text = call(codeModule(), lines_, args);
+  const Variant text = call(codeModule(), "Lines", args);
   const std::string* read = text.ifString();
   if (!read) typeMismatch();
   line_ = *read;
@@ -92,7 +86,7 @@ std::string_view VbeLineSource::line(std::int32_t i) {
 
 void VbeLineSource::replaceLine(std::int32_t i, std::string_view text) {
   Variant args[2] = {i, text};
-  call(codeModule(), replaceLine_, args);
+  call(codeModule(), "ReplaceLine", args);
 }
 
 }  // namespace ardemix

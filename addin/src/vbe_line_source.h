@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "automation/dispatch.h"
+#include "automation/late_bound.h"
 #include "tamrin/line_source.h"
 
 namespace ardemix {
@@ -26,25 +27,14 @@ public:
   void replaceLine(std::int32_t i, std::string_view text) override;
 
 private:
-  struct Member {
-    std::string_view name;
-    automation::DispId id = 0;
-    bool resolved = false;
-  };
-
-  automation::Variant call(const automation::Ref<automation::Dispatch>& object, Member& member,
+  automation::Variant call(const automation::Ref<automation::Dispatch>& object, std::string_view member,
                            std::span<automation::Variant> args = {});
   automation::Ref<automation::Dispatch> activeCodePane();  // null when no code window is active
   automation::Ref<automation::Dispatch> codePane();        // fails when none is
   automation::Ref<automation::Dispatch> codeModule();
 
   automation::Ref<automation::Dispatch> vbe_;
-  Member activeCodePane_{"ActiveCodePane"};
-  Member getSelection_{"GetSelection"};
-  Member codeModule_{"CodeModule"};
-  Member countOfLines_{"CountOfLines"};
-  Member lines_{"Lines"};
-  Member replaceLine_{"ReplaceLine"};
+  automation::DispIdCache ids_;  // the members of VBE, its code panes and their code modules
   std::string line_;
 };
 

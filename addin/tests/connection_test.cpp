@@ -21,6 +21,7 @@ namespace ardemix {
 namespace {
 
 using automation::LateBound;
+using automation::objectOf;
 using automation::Ref;
 using automation::Status;
 using automation::Variant;
@@ -32,11 +33,6 @@ using environment::Refusal;
 using forms::ScriptedServices;
 
 const std::string kProgId(maConnectionProgId);
-
-Ref<automation::Dispatch> objectOf(const Variant& value) {
-  const Ref<automation::Unknown>* object = value.ifObject();
-  return object ? object->query<automation::Dispatch>() : Ref<automation::Dispatch>();
-}
 
 // The object that a member of `from` answers, called by name.
 Ref<automation::Dispatch> member(const Ref<automation::Dispatch>& from, std::string_view name,

@@ -11,6 +11,7 @@
 #include "environment/addin_record.h"
 #include "environment/environment.h"
 #include "temp_registry.h"
+#include "type_library_text.h"
 
 namespace ardemix {
 namespace {
@@ -66,53 +67,20 @@ TEST_F(Registration, RegserverRegistersItAndTheEnvironmentListsIt) {
   EXPECT_TRUE(env.registeredAddIns().empty());
 }
 
+// Every interface, member (kind, dispatch identifier, parameters, result) and class, in order.
 TEST_F(Registration, TypeLibraryHoldsExactlyThePublishedMembers) {
   registerServer(TAMRIN_LIBRARY);
   const automation::TypeLibraryInfo* lib = nullptr;
   ASSERT_TRUE(automation::loadTypeLibrary(libid, 1, lib).ok());
-  EXPECT_EQ(lib->name, "Ardemix");
-  EXPECT_EQ(lib->minor, 0);
-
-  const automation::InterfaceInfo* connection = lib->findInterface(IMaConnection::iid);
-  ASSERT_NE(connection, nullptr);
-  EXPECT_EQ(connection->name, "_MaConnection");
-  using K = automation::InvokeKind;
-  const struct {
-    const char* name;
-    automation::DispId id;
-    K kind;
-  } rows[] = {{"MenuHandler", 0x40030001, K::PropertyGet},
-              {"MenuHandler", 0x40030001, K::PropertyPutRef},
-              {"AfficheComplement", 0x60030000, K::Method}};
-  ASSERT_EQ(connection->members.size(), std::size(rows));
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    EXPECT_EQ(connection->members[i].name, rows[i].name);
-    EXPECT_EQ(connection->members[i].id, rows[i].id) << rows[i].name;
-    EXPECT_EQ(connection->members[i].kind, rows[i].kind) << rows[i].name;
-  }
-  EXPECT_EQ(connection->members[0].result, automation::VarType::Object);
-  const automation::MemberInfo& affiche = connection->members[2];
-  ASSERT_EQ(affiche.params.size(), 1u);
-  EXPECT_EQ(affiche.params[0].name, "bAffiche");
-  EXPECT_EQ(affiche.params[0].type, automation::VarType::Bool);
-  EXPECT_TRUE(affiche.params[0].byRef && affiche.params[0].optional);
-  EXPECT_EQ(affiche.params[0].defaultValue, automation::Variant(true));
-  EXPECT_EQ(affiche.result, automation::VarType::Variant);
-
-  const automation::InterfaceInfo* panel = lib->findInterface(IUDZuradid::iid);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->name, "_UDZuradid");
-  EXPECT_TRUE(panel->members.empty());
-
-  for (const auto& [clsid, name, iid] : {std::tuple{maConnectionClsid, "MaConnection", IMaConnection::iid},
-                                         {udZuradidClsid, "UDZuradid", IUDZuradid::iid}}) {
-    const automation::ClassInfo* info = lib->findClass(clsid);
-    ASSERT_NE(info, nullptr) << name;
-    EXPECT_EQ(info->name, name);
-    EXPECT_TRUE(info->creatable);
-    EXPECT_FALSE(info->appObject);
-    EXPECT_EQ(info->defaultInterface, iid);
-  }
+  EXPECT_EQ(automation::testing::typeLibraryText(*lib), R"(library Ardemix {447BE515-B0D1-11D3-96E6-D923E969BC39} 1.0
+interface _MaConnection {447BE516-B0D1-11D3-96E6-D923E969BC39} dispatch
+  0x40030001 get MenuHandler() Object
+  0x40030001 putref MenuHandler(MenuHandler Object) Empty
+  0x60030000 method AfficheComplement(byref optional bAffiche Boolean = Boolean true) Variant
+interface _UDZuradid {447BE518-B0D1-11D3-96E6-D923E969BC39} dispatch
+class MaConnection {447BE517-B0D1-11D3-96E6-D923E969BC39} Ardemix.MaConnection creatable default {447BE516-B0D1-11D3-96E6-D923E969BC39}
+class UDZuradid {447BE519-B0D1-11D3-96E6-D923E969BC39} Ardemix.UDZuradid creatable default {447BE518-B0D1-11D3-96E6-D923E969BC39}
+)");
 }
 
 }  // namespace

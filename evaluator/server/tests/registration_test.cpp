@@ -7,6 +7,7 @@
 
 #include "automation/client.h"
 #include "automation/registry.h"
+#include "type_library_text.h"
 #include "zentrix/zentrix.h"
 #include "zentrix_test_support.h"
 
@@ -39,62 +40,35 @@ TEST_F(Registration, RoundTripOfTheThreeClassesAndTheTypeLibrary) {
   EXPECT_TRUE(data.classes.empty() && data.progIds.empty() && data.typeLibraries.empty());
 }
 
+// Every interface, member (kind, dispatch identifier, parameters, result) and class, in order.
 TEST_F(Registration, TheTypeLibraryDescribesEveryMemberInOrder) {
   registerServer(KORVEL_LIBRARY);
   const automation::TypeLibraryInfo* lib = nullptr;
   ASSERT_TRUE(automation::loadTypeLibrary(libid, 5, lib).ok());
-  EXPECT_EQ(lib->name, "Zentrix");
-  EXPECT_EQ(lib->minor, 0);
-
-  using K = automation::InvokeKind;
-  struct Row {
-    const char* name;
-    automation::DispId id;
-    K kind;
-  };
-  const std::vector<std::pair<automation::Guid, std::vector<Row>>> interfaces = {
-      {IExpression::iid,
-       {{"Expression", 0x68030000, K::PropertyPut},
-        {"Expression", 0x68030000, K::PropertyGet},
-        {"Evaluer", 0x60030003, K::Method}}},
-      {expressionEventsIid, {{"EvalError", 1, K::Method}}},
-      {IFonctions::iid,
-       {{"Add", 0x60030001, K::Method},
-        {"Item", 0, K::PropertyGet},
-        {"Count", 0x68030000, K::PropertyGet},
-        {"Remove", 0x60030002, K::Method},
-        {"NewEnum", -4, K::PropertyGet}}},
-      {IFonction::iid,
-       {{"implementation", 0x68030002, K::PropertyPut},
-        {"implementation", 0x68030002, K::PropertyGet},
-        {"param", 0x68030001, K::PropertyPut},
-        {"param", 0x68030001, K::PropertyGet},
-        {"nom", 0x68030000, K::PropertyPut},
-        {"nom", 0x68030000, K::PropertyGet}}},
-  };
-  for (const auto& [iid, rows] : interfaces) {
-    const automation::InterfaceInfo* info = lib->findInterface(iid);
-    ASSERT_NE(info, nullptr) << iid.toString();
-    ASSERT_EQ(info->members.size(), rows.size()) << info->name;
-    EXPECT_EQ(info->dual, iid != expressionEventsIid) << info->name;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(info->members[i].name, rows[i].name);
-      EXPECT_EQ(info->members[i].id, rows[i].id) << rows[i].name;
-      EXPECT_EQ(info->members[i].kind, rows[i].kind) << rows[i].name;
-      EXPECT_EQ(info->members[i].hidden, rows[i].id == -4) << rows[i].name;
-    }
-  }
-  for (const auto& p : lib->findInterface(expressionEventsIid)->members[0].params) EXPECT_TRUE(p.byRef) << p.name;
-
-  const automation::ClassInfo* expression = lib->findClass(expressionClsid);
-  ASSERT_NE(expression, nullptr);
-  EXPECT_TRUE(expression->appObject && expression->creatable);
-  EXPECT_EQ(expression->defaultInterface, IExpression::iid);
-  EXPECT_EQ(expression->defaultEvents, expressionEventsIid);
-  for (const auto& clsid : {fonctionClsid, fonctionsClsid}) {
-    EXPECT_TRUE(lib->findClass(clsid)->creatable);
-    EXPECT_FALSE(lib->findClass(clsid)->appObject);
-  }
+  EXPECT_EQ(automation::testing::typeLibraryText(*lib), R"(library Zentrix {CD74C9EC-CCB8-11D2-904B-0000C91A4B46} 5.0
+interface _Expression {9CBC1F53-ACB3-11D3-B4C9-00105AB0D2BD} dual
+  0x68030000 put Expression(text String) Empty
+  0x68030000 get Expression() String
+  0x60030003 method Evaluer() Double
+interface __Expression {9CBC1F54-ACB3-11D3-B4C9-00105AB0D2BD} dispatch
+  1 method EvalError(byref FonctionName String, byref errDesc String, byref strExpression String) Empty
+interface _Fonction {9CBC1F51-ACB3-11D3-B4C9-00105AB0D2BD} dual
+  0x68030002 put implementation(text String) Empty
+  0x68030002 get implementation() String
+  0x68030001 put param(text String) Empty
+  0x68030001 get param() String
+  0x68030000 put nom(text String) Empty
+  0x68030000 get nom() String
+interface _Fonctions {9CBC1F52-ACB3-11D3-B4C9-00105AB0D2BD} dual
+  0x60030001 method Add(byref nom String, byref param String, byref implementation String) Object
+  0 get Item(byref nom String) Object
+  0x68030000 get Count() Long
+  0x60030002 method Remove(byref nom String) Empty
+  -4 get NewEnum() Object hidden
+class Expression {CD74C9F3-CCB8-11D2-904B-0000C91A4B46} Zentrix.Expression creatable application default {9CBC1F53-ACB3-11D3-B4C9-00105AB0D2BD} events {9CBC1F54-ACB3-11D3-B4C9-00105AB0D2BD}
+class Fonction {E1E875F8-537A-11D3-AB14-444553540000} Zentrix.Fonction creatable default {9CBC1F51-ACB3-11D3-B4C9-00105AB0D2BD}
+class Fonctions {E1E875FA-537A-11D3-AB14-444553540000} Zentrix.Fonctions creatable default {9CBC1F52-ACB3-11D3-B4C9-00105AB0D2BD}
+)");
 }
 
 }  // namespace

@@ -4,6 +4,23 @@
 
 namespace automation {
 
+Ref<Dispatch> objectOf(const Variant& value) {
+  const Ref<Unknown>* object = value.ifObject();
+  return object ? object->query<Dispatch>() : Ref<Dispatch>();
+}
+
+Status DispIdCache::find(Dispatch& object, std::string_view name, DispId& id) {
+  if (const auto it = ids_.find(name); it != ids_.end()) {
+    id = it->second;
+    return {};
+  }
+  DispId found = 0;
+  if (Status s = object.idOfName(name, found); !s) return s;
+  ids_.emplace(std::string(name), found);
+  id = found;
+  return {};
+}
+
 LateBound::LateBound(Ref<Dispatch> object) : object_(std::move(object)) {
   if (!object_) throw Error(code::invalidOperation, "a late-bound handle needs an object");
 }
@@ -15,10 +32,8 @@ LateBound LateBound::create(std::string_view progId) {
 }
 
 DispId LateBound::id(std::string_view name) {
-  if (const auto it = ids_.find(name); it != ids_.end()) return it->second;
   DispId found = 0;
-  check(object_->idOfName(name, found));
-  ids_.emplace(std::string(name), found);
+  check(ids_.find(*object_, name, found));
   return found;
 }
 

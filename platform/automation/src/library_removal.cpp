@@ -48,7 +48,7 @@ static bool namedAfter(std::string_view key, const std::vector<std::string>& pro
     const std::size_t end = std::min(key.find('\\', start), key.size());
     const std::string_view part = key.substr(start, end - start);
     for (const std::string& id : progIds)
-      if (!NoCaseLess{}(part, id) && !NoCaseLess{}(id, part)) return true;
+      if (noCaseEqual(part, id)) return true;
     start = end + 1;
   }
   return false;

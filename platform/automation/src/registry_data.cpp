@@ -25,6 +25,8 @@ bool NoCaseLess::operator()(std::string_view a, std::string_view b) const noexce
   return a.size() < b.size();
 }
 
+bool noCaseEqual(std::string_view a, std::string_view b) noexcept { return !NoCaseLess{}(a, b) && !NoCaseLess{}(b, a); }
+
 static bool isBareNameChar(char c) noexcept {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
@@ -109,7 +111,7 @@ void RegistryData::setValue(const std::string& key, const std::string& name, Reg
                                            "character and neither starts nor ends with a blank");
   KeyValues& values = keys[key];
   for (auto& [existing, old] : values) {
-    if (NoCaseLess{}(existing, name) || NoCaseLess{}(name, existing)) continue;
+    if (!noCaseEqual(existing, name)) continue;
     old = std::move(value);
     return;
   }
@@ -120,7 +122,7 @@ const RegistryValue* RegistryData::value(std::string_view key, std::string_view 
   const auto it = keys.find(key);
   if (it == keys.end()) return nullptr;
   for (const auto& [existing, v] : it->second)
-    if (!NoCaseLess{}(existing, name) && !NoCaseLess{}(name, existing)) return &v;
+    if (noCaseEqual(existing, name)) return &v;
   return nullptr;
 }
 

@@ -252,6 +252,26 @@ TEST_F(Registry, TwoProcessesRegisteringAtOnceLoseNothing) {
   EXPECT_EQ(data.progIds.count("Fixturia.Panel"), 1u);
 }
 
+// Keys and names are equal but for ASCII letter case; other letters keep their case.
+TEST(RegistryNames, AreEqualButForAsciiLetterCase) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Fixturia.Panel", "fIXTURIA.pANEL", true},
+      {"", "", true},
+      {"LoadBehavior", "LoadBehaviour", false},
+      {"Load", "LoadBehavior", false},
+      {"a_b", "A_B", true},
+      {"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(noCaseEqual(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(noCaseEqual(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
+}
+
 TEST(RegistryPath, FollowsTheEnvironment) {
   const auto saved = [](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);

@@ -9,20 +9,19 @@ namespace {
 std::string recordsPrefix() { return std::string(addInRoot) + "\\" + std::string(addInSubKey) + "\\"; }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && !automation::NoCaseLess{}(text.substr(0, prefix.size()), prefix) &&
-         !automation::NoCaseLess{}(prefix, text.substr(0, prefix.size()));
+  return text.size() >= prefix.size() && automation::noCaseEqual(text.substr(0, prefix.size()), prefix);
 }
 
 std::string text(const automation::KeyValues& values, std::string_view name) {
   for (const auto& [valueName, value] : values)
-    if (!automation::NoCaseLess{}(valueName, name) && !automation::NoCaseLess{}(name, valueName))
+    if (automation::noCaseEqual(valueName, name))
       if (const auto* s = std::get_if<std::string>(&value)) return *s;
   return {};
 }
 
 std::uint32_t number(const automation::KeyValues& values, std::string_view name) {
   for (const auto& [valueName, value] : values)
-    if (!automation::NoCaseLess{}(valueName, name) && !automation::NoCaseLess{}(name, valueName))
+    if (automation::noCaseEqual(valueName, name))
       if (const auto* n = std::get_if<std::uint32_t>(&value)) return *n;
   return 0;
 }

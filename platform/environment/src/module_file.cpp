@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "environment/module_file_error.h"
+#include "line_blanks/line_blanks.h"
 #include "module_encoding.h"
 #include "module_line_diff.h"
 
@@ -17,22 +18,8 @@ using detail::kUtf8ByteOrderMark;
 // file must begin with to be written as a byte order mark.
 constexpr std::string_view kByteOrderMarkAsWindows1252 = "\xC3\xAF\xC2\xBB\xC2\xBF";
 
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-// What a re-indentation leaves of a line: without its leading blanks and tabs and its trailing
-// blanks.
-std::string_view content(std::string_view line) {
-  // Plain loops: looking for either of two characters, the library calls memchr per character.
-  std::size_t begin = 0;
-  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-  std::size_t end = line.size();
-  while (end > begin && line[end - 1] == ' ') --end;
-  return line.substr(begin, end - begin);
-}
+using line_blanks::trimBlanks;
+using line_blanks::trimIndentation;  // what a re-indentation leaves of a line
 
 bool opensBlock(std::string_view line) {
   const std::string_view t = trimBlanks(line);
@@ -252,7 +239,7 @@ void ModuleFile::checkAcceptsCodeLines() const {
 
 void ModuleFile::repairHiding(std::size_t index, std::string& text, const std::string* current) const {
   if (!wouldHide(index, text)) return;
-  if (current != nullptr && content(text) == content(*current) && !wouldHide(index, *current)) {
+  if (current != nullptr && trimIndentation(text) == trimIndentation(*current) && !wouldHide(index, *current)) {
     text = *current;
     return;
   }
@@ -279,7 +266,7 @@ std::vector<std::string> ModuleFile::takeCodeLines() {
   // A repair looks at the current text only for a line whose content, bare, would read as
   // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
   for (std::size_t i = 0; i < code_.size(); ++i) {
-    const std::string_view bare = content(code_[i]);
+    const std::string_view bare = trimIndentation(code_[i]);
     if (bare.ends_with('\r') || wouldHide(i, bare)) takenCurrent_.emplace_back(i, code_[i]);
   }
   taken_ = true;
@@ -352,7 +339,8 @@ void ModuleFile::setCodeLinesByDiff(std::span<const std::string> lines) {
   splice(changes);
 }
 
-void ModuleFile::splice(std::span<const Change> changes) {
+// What the placing of a splice's lines leaves for the phases after it.
+struct ModuleFile::Splice {
   // A line whose line end is chosen once the new lines are in place and repaired.
   struct Chosen {
     std::size_t position;
@@ -364,6 +352,22 @@ void ModuleFile::splice(std::span<const Change> changes) {
     std::size_t position;
     std::string current;
   };
+  std::vector<Chosen> chosen;
+  std::vector<Replaced> replaced;
+  std::vector<std::size_t> inserted;
+  bool endedWithoutLineEnd = false;
+};
+
+void ModuleFile::splice(std::span<const Change> changes) {
+  const Splice done = placeLines(changes);
+  repairSplicedHiding(done);
+  chooseSplicedLineEnds(done);
+  for (const Splice::Replaced& line : done.replaced) {
+    repairCarriageReturn(code_[line.index], ends_[line.position], line.current);
+  }
+}
+
+ModuleFile::Splice ModuleFile::placeLines(std::span<const Change> changes) {
   // The new lines are copied first: they may be the module's own, and once they are, the
   // rest moves without failing, so that the module is never left half spliced.
   std::vector<std::string> fresh;
@@ -375,22 +379,20 @@ void ModuleFile::splice(std::span<const Change> changes) {
   hidden.reserve(hidden_.size());
   std::vector<LineEnd> ends;
   ends.reserve(ends_.size() + fresh.size());
-  std::vector<Chosen> chosen;
-  chosen.reserve(fresh.size() + 1);
-  std::vector<Replaced> replaced;
-  replaced.reserve(fresh.size());
-  std::vector<std::size_t> inserted;
-  inserted.reserve(fresh.size());
-  const bool endedWithoutLineEnd = ends_.empty() || ends_.back() == LineEnd::None;
+  Splice done;
+  done.chosen.reserve(fresh.size() + 1);
+  done.replaced.reserve(fresh.size());
+  done.inserted.reserve(fresh.size());
+  done.endedWithoutLineEnd = ends_.empty() || ends_.back() == LineEnd::None;
 
   // Only the last line of a file has no line end, so a line without one is one to choose for.
   const auto end = [&](LineEnd lineEnd, bool isHidden, std::size_t index) {
-    if (lineEnd == LineEnd::None) chosen.push_back({ends.size(), isHidden, index});
+    if (lineEnd == LineEnd::None) done.chosen.push_back({ends.size(), isHidden, index});
     ends.push_back(lineEnd);
   };
   const auto insert = [&](const Change& change) {
     for (std::size_t i = std::min(change.end - change.begin, change.lines.size()); i < change.lines.size(); ++i) {
-      inserted.push_back(code.size());
+      done.inserted.push_back(code.size());
       end(LineEnd::None, false, code.size());
       code.push_back(std::move(*freshLine++));
     }
@@ -409,7 +411,7 @@ void ModuleFile::splice(std::span<const Change> changes) {
     for (; next < changes.size() && changes[next].end == index; ++next) insert(changes[next]);
     if (next < changes.size() && changes[next].begin <= index) {
       if (index - changes[next].begin < changes[next].lines.size()) {
-        replaced.push_back({code.size(), ends.size(), std::move(code_[index])});
+        done.replaced.push_back({code.size(), ends.size(), std::move(code_[index])});
         end(ends_[position], false, code.size());
         code.push_back(std::move(*freshLine++));
       }
@@ -424,13 +426,19 @@ void ModuleFile::splice(std::span<const Change> changes) {
   code_ = std::move(code);
   hidden_ = std::move(hidden);
   ends_ = std::move(ends);
+  return done;
+}
 
-  for (Replaced& line : replaced) repairHiding(line.index, code_[line.index], &line.current);
-  for (const std::size_t i : inserted) repairHiding(i, code_[i], nullptr);
+void ModuleFile::repairSplicedHiding(const Splice& done) {
+  for (const Splice::Replaced& line : done.replaced) repairHiding(line.index, code_[line.index], &line.current);
+  for (const std::size_t i : done.inserted) repairHiding(i, code_[i], nullptr);
   // A line that came to the top may now read as part of the header.
   if (!code_.empty()) repairHiding(0, code_[0], nullptr);
+}
 
-  for (const Chosen& line : chosen) {
+void ModuleFile::chooseSplicedLineEnds(const Splice& done) {
+  const std::vector<Splice::Chosen>& chosen = done.chosen;
+  for (const Splice::Chosen& line : chosen) {
     LineEnd lineEnd = LineEnd::Lf;
     if (line.position > 0) {
       lineEnd = ends_[line.position - 1];
@@ -444,7 +452,7 @@ void ModuleFile::splice(std::span<const Change> changes) {
     if (lineEnd == LineEnd::Lf && text.ends_with('\r')) lineEnd = LineEnd::CrLf;
     ends_[line.position] = lineEnd;
   }
-  if (endedWithoutLineEnd && !ends_.empty()) {
+  if (done.endedWithoutLineEnd && !ends_.empty()) {
     // An empty last line without a line end would not be there to read back: it keeps one.
     const bool lastIsCode = hidden_.empty() || hidden_.back().position + 1 < ends_.size();
     if (!lastIsCode || !code_.back().empty()) {
@@ -452,10 +460,6 @@ void ModuleFile::splice(std::span<const Change> changes) {
     } else if (ends_.back() == LineEnd::None) {
       ends_.back() = ends_.size() > 1 ? ends_[ends_.size() - 2] : LineEnd::Lf;
     }
-  }
-
-  for (const Replaced& line : replaced) {
-    repairCarriageReturn(code_[line.index], ends_[line.position], line.current);
   }
 }
 

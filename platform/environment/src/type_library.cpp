@@ -8,38 +8,17 @@ namespace environment::model {
 
 using automation::ClassInfo;
 using automation::InterfaceInfo;
-using automation::InvokeKind;
 using automation::MemberInfo;
 using automation::optionalParam;
 using automation::param;
-using automation::ParamInfo;
 using automation::Variant;
 using automation::VarType;
+using namespace automation::builders;
 
 namespace {
 
 // Not creatable: a client meets it only through Events.CommandBarEvents.
 constexpr automation::Guid commandBarEventsClsid = automation::guid("{1970F397-B778-42C2-A795-763B55CEF493}");
-
-MemberInfo member(const char* name, automation::DispId id, InvokeKind kind, std::vector<ParamInfo> params,
-                  VarType result) {
-  return MemberInfo{name, id, kind, std::move(params), result, false};
-}
-MemberInfo get(const char* name, automation::DispId id, VarType result, std::vector<ParamInfo> params = {}) {
-  return member(name, id, InvokeKind::PropertyGet, std::move(params), result);
-}
-MemberInfo put(const char* name, automation::DispId id, VarType value) {
-  return member(name, id, InvokeKind::PropertyPut, {param(name, value)}, VarType::Empty);
-}
-MemberInfo method(const char* name, automation::DispId id, std::vector<ParamInfo> params,
-                  VarType result = VarType::Empty) {
-  return member(name, id, InvokeKind::Method, std::move(params), result);
-}
-ParamInfo omissible(const char* name, VarType type) { return optionalParam(name, type, false, std::nullopt); }
-
-InterfaceInfo dual(const char* name, const automation::Guid& iid, std::vector<MemberInfo> members) {
-  return InterfaceInfo{name, iid, true, automation::Dispatch::iid, std::move(members)};
-}
 
 automation::TypeLibraryInfo describe() {
   namespace id = dispid;
@@ -103,13 +82,10 @@ automation::TypeLibraryInfo describe() {
            {get("CommandBarEvents", id::events::commandBarEvents, VarType::Object,
                 {param("CommandBarControl", VarType::Object)})}),
       dual("CommandBarEvents", vbide::iid::CommandBarEvents, {}),
-      InterfaceInfo{"__CommandBarEvents",
-                    vbide::iid::CommandBarEventsEvents,
-                    false,
-                    automation::Dispatch::iid,
-                    {method("Click", vbide::clickDispId,
-                            {param("CommandBarControl", VarType::Object), param("handled", VarType::Bool, true),
-                             param("CancelDefault", VarType::Bool, true)})}},
+      dispatchOnly("__CommandBarEvents", vbide::iid::CommandBarEventsEvents,
+                   {method("Click", vbide::clickDispId,
+                           {param("CommandBarControl", VarType::Object), param("handled", VarType::Bool, true),
+                            param("CancelDefault", VarType::Bool, true)})}),
       dual("Addins", vbide::iid::Addins,
            {get("Item", id::addins::item, VarType::Object, {param("Index", VarType::Variant)}),
             get("Count", id::addins::count, VarType::I4)}),
@@ -118,8 +94,7 @@ automation::TypeLibraryInfo describe() {
             get("Description", id::addIn::description, VarType::String),
             get("Connect", id::addIn::connect, VarType::Bool), put("Connect", id::addIn::connect, VarType::Bool),
             get("Object", id::addIn::object, VarType::Object), put("Object", id::addIn::object, VarType::Object),
-            member("Object", id::addIn::object, InvokeKind::PropertyPutRef, {param("Object", VarType::Object)},
-                   VarType::Empty)}),
+            putRef("Object", id::addIn::object, VarType::Object)}),
   };
   lib.classes = {ClassInfo{"CommandBarEvents", commandBarEventsClsid, "", false, false, vbide::iid::CommandBarEvents,
                            vbide::iid::CommandBarEventsEvents}};

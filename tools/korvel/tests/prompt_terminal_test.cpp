@@ -24,6 +24,11 @@ constexpr int kPatienceMs = 15000;
 
 const std::string kPrompt = "korvel> ";
 
+// What the terminal shows once a line typed at the prompt is answered with `value`.
+std::string answered(const std::string& value) { return "\r\n" + value + "\r\n" + kPrompt; }
+// What it shows once Ctrl-C gives up the line being typed.
+const std::string kGivenUp = "^C\r\n" + kPrompt;
+
 // Keys typed at the prompt (or, `evaluating`, while an evaluation runs), then what the terminal
 // must show before the next step.
 struct Step {
@@ -32,64 +37,53 @@ struct Step {
   bool evaluating = false;
 };
 
+// The command starts with `args` and shows `opens`; the steps follow. A command that must end
+// with status 0 is then ended by Ctrl-D; `endSignal` names the signal that ends any other.
 struct Case {
   const char* rule;
   std::vector<std::string> args;
+  std::string opens;
   std::vector<Step> steps;
-  int endSignal;  // the signal that ends the command, 0 when it ends with status 0
+  int endSignal = 0;
 };
 
 const Case kCases[] = {
     // Were "1+" kept, the next line would read 1+x*5 and answer 11.
     {"Ctrl-C gives up the line being typed and keeps the variables",
      {},
-     {{"", kPrompt},
-      {"x=2\r", "\r\n2\r\n" + kPrompt},
-      {"1+", "1+"},
-      {"\x03", "^C\r\n" + kPrompt},
-      {"x*5\r", "\r\n10\r\n" + kPrompt},
-      {"\x04", ""}},
-     0},
+     kPrompt,
+     {{"x=2\r", answered("2")}, {"1+", "1+"}, {"\x03", kGivenUp}, {"x*5\r", answered("10")}}},
     {"Ctrl-C with the cursor inside the line, and on an empty line",
      {},
-     {{"", kPrompt},
-      {"y=3\r", "\r\n3\r\n" + kPrompt},
+     kPrompt,
+     {{"y=3\r", answered("3")},
       {"y+", "y+"},
       {"\x1b[D", "\b"},
-      {"\x03", "^C\r\n" + kPrompt},
-      {"\x03", "^C\r\n" + kPrompt},
-      {"y\r", "\r\n3\r\n" + kPrompt},
-      {"\x04", ""}},
-     0},
+      {"\x03", kGivenUp},
+      {"\x03", kGivenUp},
+      {"y\r", answered("3")}}},
     // The up arrow brings back the line before, which evaluates again; a given-up line is not kept.
     {"history",
      {},
-     {{"", kPrompt},
-      {"w=6\r", "\r\n6\r\n" + kPrompt},
-      {"w+", "w+"},
-      {"\x03", "^C\r\n" + kPrompt},
-      {"\x1b[A", "w=6"},
-      {"\r", "\r\n6\r\n" + kPrompt},
-      {"\x04", ""}},
-     0},
+     kPrompt,
+     {{"w=6\r", answered("6")}, {"w+", "w+"}, {"\x03", kGivenUp}, {"\x1b[A", "w=6"}, {"\r", answered("6")}}},
     // The TEXTs are answered before the prompt opens, and the session goes on from them.
-    {"after the TEXTs", {"-i", "z=4"}, {{"", "4\r\n" + kPrompt}, {"z*z\r", "\r\n16\r\n" + kPrompt}, {"\x04", ""}}, 0},
+    {"after the TEXTs", {"-i", "z=4"}, "4\r\n" + kPrompt, {{"z*z\r", answered("16")}}},
     // Characters beyond ASCII are edited as characters (a backspace takes the cursor back one
     // column, to the 10th, and clears the rest) and evaluated as the bytes typed: deleting a
     // byte would leave "é" and a stray byte, an unknown name, and the sum would answer 1.
     {"UTF-8 typed",
      {},
-     {{"", kPrompt},
-      {"\xC3\xA9=3\r", "\r\n3\r\n" + kPrompt},
+     kPrompt,
+     {{"\xC3\xA9=3\r", answered("3")},
       {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},
       {"\x7F", "\x1b[10G\x1b[K"},
-      {"+1\r", "\r\n4\r\n" + kPrompt},
-      {"\x04", ""}},
-     0},
+      {"+1\r", answered("4")}}},
     // The stand-in's "sleep" takes 30 seconds: the command ends at once, by SIGINT, unanswered.
     {"Ctrl-C during an evaluation ends the command",
      {"--automation"},
-     {{"", kPrompt}, {"sleep\r", "sleep\r\n"}, {"\x03", "", true}},
+     kPrompt,
+     {{"sleep\r", "sleep\r\n"}, {"\x03", "", true}},
      SIGINT},
 };
 
@@ -101,8 +95,11 @@ TEST_P(PromptAtATerminal, AnswersTheKeysTyped) {
   const Case& c = GetParam();
   if (!c.args.empty() && c.args.front() == "--automation") registerServer(STAND_IN_SERVER);
   TerminalCommand command(c.args);
+  std::vector<Step> steps{{"", c.opens}};
+  steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+  if (c.endSignal == 0) steps.push_back({"\x04", ""});
   std::string shown;
-  for (const Step& step : c.steps) {
+  for (const Step& step : steps) {
     step.evaluating ? command.type(step.keys) : command.typeAtPrompt(step.keys);
     if (step.shows.empty()) continue;
     const std::string got = command.waitFor(step.shows, kPatienceMs);

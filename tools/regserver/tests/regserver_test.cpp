@@ -269,6 +269,15 @@ TEST_F(RegserverCommand, FailuresAndUsageErrors) {
   const auto r = testing::run({REGSERVER, "--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "regserver " KT_VERSION "\n");
+  // The help is the usage, whole, on standard output.
+  for (const char* help : {"--help", "-h"}) {
+    const auto h = testing::run({REGSERVER, help});
+    EXPECT_EQ(h.status, 0) << help;
+    EXPECT_TRUE(h.out.starts_with("usage: regserver [--system] LIBRARY\n")) << h.out;
+    EXPECT_TRUE(h.out.ends_with("Exit status: 0 done (also when nothing was registered), 1 failure, 2 usage error.\n"))
+        << h.out;
+    EXPECT_EQ(h.err, "") << help;
+  }
 }
 
 }  // namespace

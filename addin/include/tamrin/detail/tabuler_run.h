@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "line_blanks/line_blanks.h"
 #include "tamrin/failure.h"
 #include "tamrin/keyword_list.h"
 #include "tamrin/line_source.h"
@@ -25,23 +26,8 @@ std::string_view basePrefix(std::int32_t startColumn) noexcept;
 
 inline constexpr std::string_view kSingleLineThen = " Then ";
 
-inline bool isBlankOrTab(char c) noexcept { return c == ' ' || c == '\t'; }
-
-// A line's indentation is all of its leading blanks and tabs, so that the routine's own output
-// reads back as the text it wrote; at the other end only blanks go.
-inline std::string_view trimIndentation(std::string_view line) noexcept {
-  std::size_t begin = 0;
-  while (begin < line.size() && isBlankOrTab(line[begin])) ++begin;
-  std::size_t end = line.size();
-  while (end > begin && line[end - 1] == ' ') --end;
-  return line.substr(begin, end - begin);
-}
-
-inline std::string_view trimBlanks(std::string_view text) noexcept {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
+using line_blanks::trimBlanks;
+using line_blanks::trimIndentation;
 
 // Rows are a few letters long and most differ from the line at the first: a plain loop does
 // better than a call to the library's comparison, which would take a good part of a run.

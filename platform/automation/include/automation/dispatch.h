@@ -16,7 +16,7 @@ namespace automation {
 
 class Dispatch : public Unknown {
 public:
-  static constexpr Guid iid = guid("{6A1C0E10-4F2B-4C1D-9A3E-0B7F2D5C8E02}");
+  static constexpr Guid iid = dispatchIid;
   using Base = Unknown;
 
   // Letter case of `name` is ignored.

@@ -1,5 +1,7 @@
 // A C++ client's handle on a dispatch object: members by name (identifiers looked up once and
-// kept), failures thrown as automation::Error with the code and description of the call.
+// kept), failures thrown as automation::Error with the code and description of the call; and
+// the pieces it is made of, for clients that report failures their own way: the object a
+// variant holds, and a cache of dispatch identifiers by name.
 #pragma once
 
 #include <map>
@@ -11,6 +13,21 @@
 #include "automation/registry.h"
 
 namespace automation {
+
+// The dispatch interface of the object `value` holds; null when it holds no object, or one
+// without that interface.
+AUTOMATION_API Ref<Dispatch> objectOf(const Variant& value);
+
+// Dispatch identifiers by member name, each asked of the object the first time it is named and
+// kept, names compared without regard to ASCII letter case. A refused name is not kept. One
+// cache serves one object, or objects that share one interface.
+class AUTOMATION_API DispIdCache {
+public:
+  Status find(Dispatch& object, std::string_view name, DispId& id);
+
+private:
+  std::map<std::string, DispId, NoCaseLess> ids_;
+};
 
 class AUTOMATION_API LateBound {
 public:
@@ -29,7 +46,7 @@ public:
 
 private:
   Ref<Dispatch> object_;
-  std::map<std::string, DispId, NoCaseLess> ids_;
+  DispIdCache ids_;
 };
 
 }  // namespace automation

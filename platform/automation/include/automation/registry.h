@@ -44,6 +44,9 @@ struct NoCaseLess {
   AUTOMATION_API bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
+// Whether `a` and `b` are the same text but for ASCII letter case: the equality NoCaseLess orders by.
+AUTOMATION_API bool noCaseEqual(std::string_view a, std::string_view b) noexcept;
+
 // A named value of a key: a string or a 32-bit number.
 using RegistryValue = std::variant<std::string, std::uint32_t>;
 using KeyValues = std::vector<std::pair<std::string, RegistryValue>>;

@@ -1,6 +1,7 @@
 // Run-time descriptions of what a server library provides: its type library (identifier,
 // version), its classes and its interfaces with their members in interface order. Servers
-// write them as constant data; the dispatch helpers and clients read them.
+// write them as constant data, with the typed builders at the end; the dispatch helpers and
+// clients read them.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@
 namespace automation {
 
 using DispId = std::int32_t;
+
+// The identifier of the dispatch interface (Dispatch::iid), which described interfaces derive from.
+inline constexpr Guid dispatchIid = guid("{6A1C0E10-4F2B-4C1D-9A3E-0B7F2D5C8E02}");
 
 namespace dispid {
 inline constexpr DispId value = 0;     // the default member
@@ -95,5 +99,50 @@ struct TypeLibraryInfo {
 
 // Letter case ignored for ASCII letters, which is all that member and class names hold.
 AUTOMATION_API bool equalNames(std::string_view a, std::string_view b) noexcept;
+
+// The members and interfaces of a description, one builder for each kind, so that a type library
+// reads as a list: get("Count", id, VarType::I4), put("Caption", id, VarType::String).
+namespace builders {
+
+inline MemberInfo get(std::string name, DispId id, VarType result, std::vector<ParamInfo> params = {}) {
+  return MemberInfo{std::move(name), id, InvokeKind::PropertyGet, std::move(params), result, false};
+}
+// A put whose value is named `value`, or after the property.
+inline MemberInfo put(std::string name, DispId id, ParamInfo value) {
+  return MemberInfo{std::move(name), id, InvokeKind::PropertyPut, {std::move(value)}, VarType::Empty, false};
+}
+inline MemberInfo put(std::string name, DispId id, VarType value) {
+  ParamInfo valueParam = param(name, value);
+  return put(std::move(name), id, std::move(valueParam));
+}
+// A put by reference (Set in the client's language), its value named after the property.
+inline MemberInfo putRef(std::string name, DispId id, VarType value) {
+  ParamInfo valueParam = param(name, value);
+  return MemberInfo{std::move(name), id, InvokeKind::PropertyPutRef, {std::move(valueParam)}, VarType::Empty, false};
+}
+inline MemberInfo method(std::string name, DispId id, std::vector<ParamInfo> params = {},
+                         VarType result = VarType::Empty) {
+  return MemberInfo{std::move(name), id, InvokeKind::Method, std::move(params), result, false};
+}
+// A member that browsers of the library do not show.
+inline MemberInfo hidden(MemberInfo member) {
+  member.hidden = true;
+  return member;
+}
+// An optional parameter without a default value: the callee sees it missing.
+inline ParamInfo omissible(std::string name, VarType type) {
+  return optionalParam(std::move(name), type, false, std::nullopt);
+}
+
+// An interface reached through its virtual table or by dispatch.
+inline InterfaceInfo dual(std::string name, const Guid& iid, std::vector<MemberInfo> members) {
+  return InterfaceInfo{std::move(name), iid, true, dispatchIid, std::move(members)};
+}
+// An interface reached by dispatch only, as event interfaces are.
+inline InterfaceInfo dispatchOnly(std::string name, const Guid& iid, std::vector<MemberInfo> members) {
+  return InterfaceInfo{std::move(name), iid, false, dispatchIid, std::move(members)};
+}
+
+}  // namespace builders
 
 }  // namespace automation

@@ -119,8 +119,14 @@ private:
   void checkIndex(std::size_t index) const;
   void checkAcceptsCodeLines() const;
   void repairHiding(std::size_t index, std::string& text, const std::string* current) const;
-  // Applies changes sorted by `begin`, none overlapping another.
+  // Applies changes sorted by `begin`, none overlapping another, in four phases: the new lines
+  // placed among the old ones, the repairs of lines that would read as hidden, the line ends
+  // chosen for the lines that have none yet, and the repairs of carriage returns.
   void splice(std::span<const Change> changes);
+  struct Splice;
+  Splice placeLines(std::span<const Change> changes);
+  void repairSplicedHiding(const Splice& done);
+  void chooseSplicedLineEnds(const Splice& done);
 
   Encoding encoding_ = Encoding::Utf8;
   bool byteOrderMark_ = false;
