@@ -1,5 +1,5 @@
-// What atelier says of a failure, in French: a module file's failure worded from its kind and
-// parameters, naming the file; any other exception by its own message.
+// What atelier says of a failure, in French: a module file's or the recovery's failure worded
+// from its kind and parameters, naming the file; any other exception by its own message.
 #pragma once
 
 #include <QString>
@@ -12,7 +12,12 @@ class ModuleFileError;
 
 namespace atelier {
 
+namespace recovery {
+class RecoveryError;
+}
+
 QString frenchText(const environment::ModuleFileError& error);
+QString frenchText(const recovery::RecoveryError& error);
 QString failureText(const std::exception& error);
 
 // An error number (errno) in French.

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 #include <vector>
 
-#include "recovery_identity.h"
+#include "recovery_error.h"
 
 namespace atelier::recovery {
 namespace {
@@ -19,19 +19,22 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kOthersMask = 077;
 constexpr std::size_t kPasswordBuffer = 16384;
-constexpr int kOctal = 8;
 
-[[noreturn]] void refuse(const std::string& subject, const std::string& problem) {
-  throw RecoveryError("refusing the recovery folder: " + subject + " " + problem);
+[[noreturn]] void refuse(RecoveryFailure failure, const std::string& path, int error = 0) {
+  RecoveryFailureDetails details;
+  details.path = path;
+  details.systemError = error;
+  throw RecoveryError(failure, std::move(details));
 }
 
-std::string octal(mode_t mode) {
-  char digits[8];
-  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(mode & 07777), kOctal);
-  return "0" + std::string(digits, r.ptr);
+// A refusal for the owner or the mode that `st` tells.
+[[noreturn]] void refuse(RecoveryFailure failure, const std::string& path, const struct stat& st) {
+  RecoveryFailureDetails details;
+  details.path = path;
+  details.owner = static_cast<std::uint32_t>(st.st_uid);
+  details.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  throw RecoveryError(failure, std::move(details));
 }
-
-std::string errorText(int error) { return std::strerror(error); }
 
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -41,7 +44,7 @@ std::string parentOf(const std::string& path) {
 
 std::string resolved(const std::string& path) {
   char buffer[PATH_MAX];
-  if (!::realpath(path.c_str(), buffer)) refuse("'" + path + "'", "cannot be reached: " + errorText(errno));
+  if (!::realpath(path.c_str(), buffer)) refuse(RecoveryFailure::CannotReachFolder, path, errno);
   return buffer;
 }
 
@@ -60,11 +63,6 @@ std::string homeFolder() {
 
 bool trustedOwner(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
 
-std::string ownerProblem(const struct stat& st) {
-  return "is owned by user " + std::to_string(st.st_uid) + ", neither by you (user " + std::to_string(::geteuid()) +
-         ") nor by root";
-}
-
 // Makes each missing folder of `path` in turn, private to the user.
 void makeFolders(const std::string& path) {
   for (std::size_t at = 1; at != std::string::npos;) {
@@ -73,7 +71,7 @@ void makeFolders(const std::string& path) {
     struct stat st {};
     if (::lstat(prefix.c_str(), &st) == 0 || errno != ENOENT) continue;
     if (::mkdir(prefix.c_str(), kFolderMode) != 0 && errno != EEXIST)
-      refuse("'" + prefix + "'", "cannot be created: " + errorText(errno));
+      refuse(RecoveryFailure::CannotCreateFolder, prefix, errno);
   }
 }
 
@@ -84,7 +82,7 @@ void checkLinks(const std::string& path) {
     const std::string prefix = path.substr(0, at);
     struct stat st {};
     if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !trustedOwner(st.st_uid))
-      refuse("the symbolic link '" + prefix + "'", ownerProblem(st));
+      refuse(RecoveryFailure::LinkNotTrusted, prefix, st);
   }
 }
 
@@ -92,15 +90,11 @@ void checkFoldersAbove(std::string folder) {
   const std::string home = homeFolder().empty() ? std::string() : resolved(homeFolder());
   for (;;) {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-      refuse("the folder '" + folder + "'", "cannot be examined: " + errorText(errno));
+    if (::lstat(folder.c_str(), &st) != 0) refuse(RecoveryFailure::CannotExamineFolder, folder, errno);
     const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
     if (!rootsSticky) {
-      if (!trustedOwner(st.st_uid)) refuse("the folder '" + folder + "' above it", ownerProblem(st));
-      if (st.st_mode & (S_IWGRP | S_IWOTH))
-        refuse("the folder '" + folder + "' above it", "may be written by its group or by others (mode " +
-                                                           octal(st.st_mode) +
-                                                           ") and is not root's folder with the sticky bit");
+      if (!trustedOwner(st.st_uid)) refuse(RecoveryFailure::FolderAboveNotTrusted, folder, st);
+      if (st.st_mode & (S_IWGRP | S_IWOTH)) refuse(RecoveryFailure::FolderAboveWritable, folder, st);
     }
     if (folder == "/" || folder == home) return;
     folder = parentOf(folder);
@@ -113,7 +107,7 @@ std::string recoveryFolderPath() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state && state[0] == '/') return std::string(state) + "/atelier";
   const std::string home = homeFolder();
-  if (home.empty()) throw RecoveryError("no recovery folder: neither XDG_STATE_HOME nor the home folder is known");
+  if (home.empty()) throw RecoveryError(RecoveryFailure::NoFolder);
   return home + "/.local/state/atelier";
 }
 
@@ -121,28 +115,20 @@ void prepareRecoveryFolder(const std::string& folder) {
   makeFolders(folder);
   checkLinks(folder);
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) refuse("'" + folder + "'", "cannot be examined: " + errorText(errno));
-  if (S_ISLNK(st.st_mode)) refuse("'" + folder + "'", "is a symbolic link");
-  if (!S_ISDIR(st.st_mode)) refuse("'" + folder + "'", "is not a folder");
-  if (st.st_uid != ::geteuid())
-    refuse("'" + folder + "'",
-           "is owned by user " + std::to_string(st.st_uid) + ", not by you (user " + std::to_string(::geteuid()) + ")");
-  if (st.st_mode & kOthersMask)
-    refuse("'" + folder + "'", "may be used by its group or by others (mode " + octal(st.st_mode) + ", not 0700)");
+  if (::lstat(folder.c_str(), &st) != 0) refuse(RecoveryFailure::CannotExamineFolder, folder, errno);
+  if (S_ISLNK(st.st_mode)) refuse(RecoveryFailure::FolderIsLink, folder);
+  if (!S_ISDIR(st.st_mode)) refuse(RecoveryFailure::NotAFolder, folder);
+  if (st.st_uid != ::geteuid()) refuse(RecoveryFailure::FolderNotYours, folder, st);
+  if (st.st_mode & kOthersMask) refuse(RecoveryFailure::FolderNotPrivate, folder, st);
   checkFoldersAbove(parentOf(resolved(folder)));
 }
 
 void checkRecoveryFile(int fd, const std::string& path) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    throw RecoveryError("cannot examine the recovery file '" + path + "': " + errorText(errno));
-  if (!S_ISREG(st.st_mode)) throw RecoveryError("refusing the recovery file '" + path + "': it is not a regular file");
-  if (st.st_uid != ::geteuid())
-    throw RecoveryError("refusing the recovery file '" + path + "': it is owned by user " + std::to_string(st.st_uid) +
-                        ", not by you (user " + std::to_string(::geteuid()) + ")");
-  if (st.st_mode & (S_IWGRP | S_IWOTH))
-    throw RecoveryError("refusing the recovery file '" + path +
-                        "': it may be written by its group or by others (mode " + octal(st.st_mode) + ")");
+  if (::fstat(fd, &st) != 0) refuse(RecoveryFailure::CannotExamineFile, path, errno);
+  if (!S_ISREG(st.st_mode)) refuse(RecoveryFailure::FileNotRegular, path);
+  if (st.st_uid != ::geteuid()) refuse(RecoveryFailure::FileNotYours, path, st);
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) refuse(RecoveryFailure::FileWritableByOthers, path, st);
 }
 
 }  // namespace atelier::recovery

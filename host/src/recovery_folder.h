@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "recovery_error.h"
+
 namespace atelier::recovery {
 
 // $XDG_STATE_HOME/atelier when the variable holds an absolute path, else

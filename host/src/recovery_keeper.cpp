@@ -17,7 +17,9 @@
 #include "code_window.h"
 #include "environment/module_file.h"
 #include "environment/module_file_io.h"
+#include "failure_texts.h"
 #include "main_window.h"
+#include "recovery_error.h"
 #include "recovery_folder.h"
 #include "recovery_texts.h"
 
@@ -110,7 +112,6 @@ void RecoveryKeeper::watch(EditorCodeWindow& window) {
   auto owned = std::make_unique<Kept>(Kept{&window, editor, new QTimer(editor), {}, {}});
   Kept& kept = *owned;
   kept_.push_back(std::move(owned));
-  if (!window.path().isEmpty()) kept.identity = recovery::identityOf(pathOnDisk(window.path()));
   kept.timer->setObjectName(QStringLiteral("recoveryTimer"));
   kept.timer->setSingleShot(true);
   connect(kept.timer, &QTimer::timeout, this, [this, &kept] { keep(kept); });
@@ -121,7 +122,6 @@ void RecoveryKeeper::watch(EditorCodeWindow& window) {
     // Saved, or undone back to what the file holds: nothing is left to recover.
     kept.timer->stop();
     drop(kept);
-    if (!kept.window->path().isEmpty()) kept.identity = recovery::identityOf(pathOnDisk(kept.window->path()));
   });
   connect(editor, &QObject::destroyed, this, [this, &kept] {
     drop(kept);
@@ -137,7 +137,10 @@ void RecoveryKeeper::keep(Kept& kept) {
   recovery::RecoveryRecord record;
   // Absolute: the next run may start in another folder.
   if (!kept.window->path().isEmpty()) record.path = pathOnDisk(QFileInfo(kept.window->path()).absoluteFilePath());
-  record.identity = kept.identity;
+  // The file as the window last read or wrote it, under its lock; none for a module that has no
+  // file yet or whose file was gone.
+  if (!kept.window->path().isEmpty() && kept.window->diskIdentity().inode != 0)
+    record.identity = kept.window->diskIdentity();
   record.encoding = encodingOf(kept.window->module());
   record.lineEnds = lineEndsOf(kept.window->module());
   record.text = kept.editor->toPlainText().toStdString();
@@ -149,8 +152,7 @@ void RecoveryKeeper::keep(Kept& kept) {
     // Once, not at every pause in the typing.
     if (kept.failureShown) return;
     kept.failureShown = true;
-    reportFailure(text(texts::kTitle),
-                  text(texts::kNotKept).arg(kept.window->fileName(), QString::fromStdString(e.what())));
+    reportFailure(text(texts::kTitle), text(texts::kNotKept).arg(kept.window->fileName(), frenchText(e)));
   }
 }
 
@@ -159,7 +161,7 @@ void RecoveryKeeper::drop(Kept& kept) {
   try {
     store_->remove(kept.file);
   } catch (const recovery::RecoveryError& e) {
-    std::fprintf(stderr, "atelier: %s\n", e.what());
+    std::fprintf(stderr, "atelier: %s\n", qPrintable(frenchText(e)));
   }
   kept.file.clear();
 }
@@ -167,7 +169,7 @@ void RecoveryKeeper::drop(Kept& kept) {
 void RecoveryKeeper::offer(const RecoveryAsker& ask) {
   for (const recovery::Orphan& orphan : store_->claimOrphans()) {
     if (!orphan.record) {
-      const QString message = text(texts::kUnreadable).arg(QString::fromStdString(orphan.error));
+      const QString message = text(texts::kUnreadable).arg(orphan.error ? frenchText(*orphan.error) : QString());
       if (ask) {
         reportFailure(text(texts::kTitle), message);
       } else {
@@ -180,7 +182,7 @@ void RecoveryKeeper::offer(const RecoveryAsker& ask) {
       try {
         store_->remove(orphan.file);
       } catch (const recovery::RecoveryError& e) {
-        reportFailure(text(texts::kTitle), QString::fromStdString(e.what()));
+        reportFailure(text(texts::kTitle), frenchText(e));
       }
       continue;
     }
@@ -204,7 +206,7 @@ void RecoveryKeeper::restore(const recovery::Orphan& orphan) {
     drop(*kept);
     kept->file = store_->adopt(orphan.file);
   } catch (const std::exception& e) {
-    reportFailure(text(texts::kTitle), text(texts::kNotRestored).arg(nameOf(record), QString::fromUtf8(e.what())));
+    reportFailure(text(texts::kTitle), text(texts::kNotRestored).arg(nameOf(record), failureText(e)));
   }
 }
 
@@ -220,7 +222,7 @@ std::unique_ptr<RecoveryKeeper> startRecovery(MainWindow& window) {
     return std::make_unique<RecoveryKeeper>(window,
                                             std::make_unique<recovery::RecoveryStore>(recovery::recoveryFolderPath()));
   } catch (const recovery::RecoveryError& e) {
-    reportFailure(text(texts::kTitle), text(texts::kUnusable).arg(QString::fromStdString(e.what())));
+    reportFailure(text(texts::kTitle), text(texts::kUnusable).arg(frenchText(e)));
     return nullptr;
   }
 }

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +57,6 @@ private:
     QPointer<CodeEditor> editor;
     QTimer* timer;
     std::string file;
-    std::optional<recovery::FileIdentity> identity;
     bool failureShown = false;
   };
 

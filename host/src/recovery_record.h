@@ -8,17 +8,17 @@
 //   TEXT                                  (its bytes as they are, then a line feed)
 //   check HASH
 //
-// Times count nanoseconds, hashes are 16 hexadecimal digits of FNV-1a (64 bits); the last line's
-// hash covers every byte before it. Nothing here needs Qt.
+// The identity is the module file's as the tab read it (its permissions are not kept); times
+// count nanoseconds, hashes are 16 hexadecimal digits of FNV-1a (64 bits, as hashOfBytes); the
+// last line's hash covers every byte before it. Nothing here needs Qt.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "recovery_identity.h"
+#include "environment/module_file_io.h"
 
 namespace atelier::recovery {
 
@@ -27,15 +27,17 @@ enum class LineEnds : std::uint8_t { Lf, CrLf };
 
 struct RecoveryRecord {
   std::optional<std::string> path;  // none for a module that was never saved
-  std::optional<FileIdentity> identity;
+  std::optional<environment::FileIdentity> identity;
   TextEncoding encoding = TextEncoding::Utf8;
   LineEnds lineEnds = LineEnds::Lf;
   std::string text;  // the editor's text, UTF-8
-  bool operator==(const RecoveryRecord&) const = default;
+  // Equal in all that a recovery file keeps.
+  bool operator==(const RecoveryRecord& other) const;
 };
 
 std::string encodeRecord(const RecoveryRecord& record);
-// Throws RecoveryError saying what is wrong: a cut, a damaged line, a check that fails.
+// Throws RecoveryError (RecoveryFailure::Damaged, no path) saying what is wrong: a cut, a
+// damaged line, a check that fails.
 RecoveryRecord decodeRecord(std::string_view bytes);
 
 }  // namespace atelier::recovery

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -25,7 +24,12 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr off_t kMaxRecoveryBytes = (off_t{1} << 30) + (off_t{1} << 20);
 constexpr int kCreateAttempts = 100;
 
-std::string errorText(int error) { return std::strerror(error); }
+[[noreturn]] void fail(RecoveryFailure failure, const std::string& path, int error = 0) {
+  RecoveryFailureDetails details;
+  details.path = path;
+  details.systemError = error;
+  throw RecoveryError(failure, std::move(details));
+}
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -65,22 +69,21 @@ int writeAll(int fd, std::string_view bytes) {
 
 RecoveryRecord readRecord(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw RecoveryError("cannot open the recovery file '" + path + "': " + errorText(errno));
+  if (fd < 0) fail(RecoveryFailure::CannotOpenFile, path, errno);
   std::string bytes;
   try {
     checkRecoveryFile(fd, path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size > kMaxRecoveryBytes)
-      throw RecoveryError("refusing the recovery file '" + path + "': it is larger than any module");
+    if (::fstat(fd, &st) != 0 || st.st_size > kMaxRecoveryBytes) fail(RecoveryFailure::FileTooLarge, path);
     bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
     for (;;) {
       const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw RecoveryError("cannot read the recovery file '" + path + "': " + errorText(errno));
+      if (n < 0) fail(RecoveryFailure::CannotReadFile, path, errno);
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
-      if (got == bytes.size()) throw RecoveryError("the recovery file '" + path + "' grows while it is read");
+      if (got == bytes.size()) fail(RecoveryFailure::FileGrows, path);
     }
     bytes.resize(got);
   } catch (...) {
@@ -91,7 +94,7 @@ RecoveryRecord readRecord(const std::string& path) {
   try {
     return decodeRecord(bytes);
   } catch (const RecoveryError& e) {
-    throw RecoveryError("'" + path + "': " + e.what());
+    throw e.about(path);
   }
 }
 
@@ -104,7 +107,7 @@ RecoveryStore::RecoveryStore(std::string folder) : folder_(std::move(folder)) {
   for (int attempt = 0; attempt < kCreateAttempts && lockFd_ < 0; ++attempt) {
     std::string locking = folder_ + "/XXXXXX" + std::string(kLockingSuffix);
     const int fd = ::mkostemps(locking.data(), static_cast<int>(kLockingSuffix.size()), O_CLOEXEC);
-    if (fd < 0) throw RecoveryError("cannot create a lock file in '" + folder_ + "': " + errorText(errno));
+    if (fd < 0) fail(RecoveryFailure::CannotCreateLock, folder_, errno);
     const std::string owner =
         locking.substr(folder_.size() + 1, locking.size() - folder_.size() - 1 - kLockingSuffix.size());
     const std::string lock = folder_ + "/" + owner + std::string(kLockSuffix);
@@ -117,11 +120,10 @@ RecoveryStore::RecoveryStore(std::string folder) : folder_(std::move(folder)) {
       lockFd_ = fd;
     } else {
       ::close(fd);
-      if (error != EEXIST && error != ENOENT && error != 0)
-        throw RecoveryError("cannot create a lock file in '" + folder_ + "': " + errorText(error));
+      if (error != EEXIST && error != ENOENT && error != 0) fail(RecoveryFailure::CannotCreateLock, folder_, error);
     }
   }
-  if (lockFd_ < 0) throw RecoveryError("cannot create a lock file in '" + folder_ + "'");
+  if (lockFd_ < 0) fail(RecoveryFailure::CannotCreateLock, folder_);
 }
 
 RecoveryStore::~RecoveryStore() {
@@ -140,21 +142,20 @@ void RecoveryStore::write(const std::string& file, const RecoveryRecord& record)
   const std::string stem = file.substr(0, file.size() - kRecoverySuffix.size());
   std::string temporary = stem + ".XXXXXX" + std::string(kTemporarySuffix);
   const int fd = ::mkostemps(temporary.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
-  if (fd < 0) throw RecoveryError("cannot create a recovery file in '" + folder_ + "': " + errorText(errno));
+  if (fd < 0) fail(RecoveryFailure::CannotCreateFile, folder_, errno);
   int error = writeAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    throw RecoveryError("cannot write the recovery file '" + file + "': " + errorText(error));
+    fail(RecoveryFailure::CannotWriteFile, file, error);
   }
   syncFolder();
 }
 
 void RecoveryStore::remove(const std::string& file) {
-  if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-    throw RecoveryError("cannot remove the recovery file '" + file + "': " + errorText(errno));
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail(RecoveryFailure::CannotRemoveFile, file, errno);
 }
 
 std::vector<Orphan> RecoveryStore::claimOrphans() {
@@ -183,11 +184,11 @@ std::vector<Orphan> RecoveryStore::claimOrphans() {
     if (fd < 0) continue;
     claims_.push_back({owner, fd});
     for (const std::string& file : namesWith(owner, kRecoverySuffix.data())) {
-      Orphan orphan{file, std::nullopt, {}};
+      Orphan orphan{file, std::nullopt, std::nullopt};
       try {
         orphan.record = readRecord(file);
       } catch (const RecoveryError& e) {
-        orphan.error = e.what();
+        orphan.error = e;
       }
       orphans.push_back(std::move(orphan));
     }
@@ -197,8 +198,7 @@ std::vector<Orphan> RecoveryStore::claimOrphans() {
 
 std::string RecoveryStore::adopt(const std::string& file) {
   std::string own = newFile();
-  if (::rename(file.c_str(), own.c_str()) != 0)
-    throw RecoveryError("cannot take over the recovery file '" + file + "': " + errorText(errno));
+  if (::rename(file.c_str(), own.c_str()) != 0) fail(RecoveryFailure::CannotAdoptFile, file, errno);
   syncFolder();
   return own;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "recovery_error.h"
 #include "recovery_record.h"
 
 namespace atelier::recovery {
@@ -18,7 +19,7 @@ namespace atelier::recovery {
 struct Orphan {
   std::string file;
   std::optional<RecoveryRecord> record;
-  std::string error;  // set when there is no record
+  std::optional<RecoveryError> error;  // set when there is no record
 };
 
 class RecoveryStore {

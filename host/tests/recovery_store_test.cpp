@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "recovery_error.h"
 #include "recovery_folder.h"
 #include "recovery_record.h"
 #include "recovery_store.h"
@@ -26,7 +27,13 @@ namespace fs = std::filesystem;
 RecoveryRecord sampleRecord() {
   RecoveryRecord record;
   record.path = "/home/u/Calculs.bas";
-  record.identity = FileIdentity{2049, 1234567, 321, 1700000000123456789, 1700000001987654321, 0xfedcba9876543210ULL};
+  environment::FileIdentity& identity = record.identity.emplace();
+  identity.device = 2049;
+  identity.inode = 1234567;
+  identity.size = 321;
+  identity.modifiedNs = 1700000000123456789;
+  identity.changedNs = 1700000001987654321;
+  identity.hash = 0xfedcba9876543210ULL;
   record.encoding = TextEncoding::Windows1252;
   record.lineEnds = LineEnds::CrLf;
   record.text = "Public Sub A()\n\tx = \"été\"\ncheck 0000000000000000\nEnd Sub";
@@ -72,6 +79,17 @@ TEST(RecoveryRecord, ReadsBackWhatItWrote) {
   }
 }
 
+TEST(RecoveryRecord, KeepsTheFileIdentityItsReadersKnow) {
+  RecoveryRecord record = sampleRecord();
+  record.identity->permissions = 0640;  // not kept: the format has no field for it
+  const std::string bytes = encodeRecord(record);
+  EXPECT_NE(bytes.find("\nidentity 2049 1234567 321 1700000000123456789 1700000001987654321 fedcba9876543210\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_EQ(decodeRecord(bytes), sampleRecord());
+  EXPECT_EQ(decodeRecord(bytes).identity->permissions, 0U);
+}
+
 TEST(RecoveryRecord, RefusesEveryCutAndEveryChangedByte) {
   const std::string whole = encodeRecord(sampleRecord());
   for (std::size_t length = 0; length < whole.size(); ++length) {
@@ -87,33 +105,40 @@ TEST(RecoveryRecord, RefusesEveryCutAndEveryChangedByte) {
 
 TEST(RecoveryRecord, SaysWhatIsWrong) {
   const std::string whole = encodeRecord(sampleRecord());
-  const auto messageOf = [](const std::string& bytes) {
-    try {
-      decodeRecord(bytes);
-    } catch (const RecoveryError& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
-  };
-  EXPECT_EQ(messageOf(whole.substr(0, whole.size() - 3)), "the recovery file is damaged: it is cut in its check line");
-  EXPECT_EQ(messageOf("session 1\n"), "the recovery file is damaged: it does not begin with 'atelier-recovery'");
   std::string changedText = whole;
   changedText[changedText.find("été")] = 'E';
-  EXPECT_EQ(messageOf(changedText), "the recovery file is damaged: its check does not match its contents");
-}
-
-TEST(RecoveryIdentity, NamesTheFileAsItIs) {
-  const std::string file = (fs::temp_directory_path() / "recovery-identity-test.bas").string();
-  std::ofstream(file) << "Option Explicit\r\n";
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  const std::optional<FileIdentity> identity = identityOf(file);
-  ASSERT_TRUE(identity);
-  EXPECT_EQ(identity->inode, st.st_ino);
-  EXPECT_EQ(identity->size, 17U);
-  EXPECT_EQ(identity->hash, hashOf("Option Explicit\r\n"));
-  fs::remove(file);
-  EXPECT_FALSE(identityOf(file));
+  std::string negativeSize = whole;
+  negativeSize.replace(negativeSize.find(" 321 "), 5, " -32 ");
+  struct Case {
+    std::string bytes;
+    Damage damage;
+    RecordPart part;
+    const char* found;
+    const char* message;
+  };
+  const Case cases[] = {
+      {whole.substr(0, whole.size() - 3), Damage::Cut, RecordPart::CheckLine, "",
+       "the recovery file is damaged: it is cut in its check line"},
+      {"session 1\n", Damage::NotARecoveryFile, RecordPart::Header, "",
+       "the recovery file is damaged: it does not begin with 'atelier-recovery'"},
+      {changedText, Damage::CheckDoesNotMatch, RecordPart::Header, "",
+       "the recovery file is damaged: its check does not match its contents"},
+      {negativeSize, Damage::NotANumber, RecordPart::Size, "-32",
+       "the recovery file is damaged: its size '-32' is not a number"},
+  };
+  for (const Case& c : cases) {
+    try {
+      decodeRecord(c.bytes);
+      ADD_FAILURE() << c.message << ": read";
+    } catch (const RecoveryError& e) {
+      EXPECT_EQ(e.failure(), RecoveryFailure::Damaged);
+      EXPECT_EQ(e.details().damage, c.damage) << c.message;
+      EXPECT_EQ(e.details().part, c.part) << c.message;
+      EXPECT_EQ(e.details().found, c.found);
+      EXPECT_TRUE(e.details().path.empty());
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 using RecoveryFolder = ScratchFolder;
@@ -132,13 +157,17 @@ TEST_F(RecoveryFolder, RefusesWhatOthersCouldReachOrReplace) {
     mode_t folderMode;
     mode_t parentMode;
     bool link;
+    RecoveryFailure failure;
     const char* message;
   };
   const Case cases[] = {
-      {"others may read", 0755, 0700, false, "may be used by its group or by others (mode 0755, not 0700)"},
-      {"group may write", 0770, 0700, false, "may be used by its group or by others (mode 0770, not 0700)"},
-      {"folder above open to all", 0700, 0777, false, "above it may be written by its group or by others (mode 0777)"},
-      {"a link", 0700, 0700, true, "is a symbolic link"},
+      {"others may read", 0755, 0700, false, RecoveryFailure::FolderNotPrivate,
+       "may be used by its group or by others (mode 0755, not 0700)"},
+      {"group may write", 0770, 0700, false, RecoveryFailure::FolderNotPrivate,
+       "may be used by its group or by others (mode 0770, not 0700)"},
+      {"folder above open to all", 0700, 0777, false, RecoveryFailure::FolderAboveWritable,
+       "above it may be written by its group or by others (mode 0777)"},
+      {"a link", 0700, 0700, true, RecoveryFailure::FolderIsLink, "is a symbolic link"},
   };
   for (const Case& c : cases) {
     const std::string parent = path(c.name);
@@ -156,12 +185,12 @@ TEST_F(RecoveryFolder, RefusesWhatOthersCouldReachOrReplace) {
       prepareRecoveryFolder(folder);
       ADD_FAILURE() << c.name << ": taken";
     } catch (const RecoveryError& e) {
+      EXPECT_EQ(e.failure(), c.failure) << c.name;
+      EXPECT_EQ(e.details().path, c.parentMode == 0777 ? parent : folder) << c.name;
+      if (!c.link) {
+        EXPECT_EQ(e.details().mode, c.parentMode == 0777 ? c.parentMode : c.folderMode) << c.name;
+      }
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.link                 ? folder
-                                           : c.parentMode == 0777 ? parent
-                                                                  : folder),
-                std::string::npos)
-          << e.what();
     }
     ::chmod(parent.c_str(), 0700);
   }
@@ -248,7 +277,7 @@ TEST_F(RecoveryStoreTest, AbandonedFilesGoAdoptedOnesMoveDamagedOnesStay) {
   ASSERT_EQ(orphans.size(), 3U);
   std::string kept;
   for (const Orphan& orphan : orphans) {
-    ASSERT_TRUE(orphan.record) << orphan.error;
+    ASSERT_TRUE(orphan.record) << orphan.error->what();
     if (!orphan.record->path) {
       first->adopt(orphan.file);
     } else if (*orphan.record->path == "/home/u/Calculs.bas") {
@@ -270,8 +299,13 @@ TEST_F(RecoveryStoreTest, AbandonedFilesGoAdoptedOnesMoveDamagedOnesStay) {
     ASSERT_EQ(again.size(), 1U);
     EXPECT_EQ(again[0].file, kept);
     EXPECT_FALSE(again[0].record);
-    EXPECT_NE(again[0].error.find("'" + kept + "': the recovery file is damaged: it is cut"), std::string::npos)
-        << again[0].error;
+    ASSERT_TRUE(again[0].error);
+    EXPECT_EQ(again[0].error->failure(), RecoveryFailure::Damaged);
+    EXPECT_EQ(again[0].error->details().damage, Damage::Cut);
+    EXPECT_EQ(again[0].error->details().path, kept);
+    EXPECT_NE(std::string(again[0].error->what()).find("'" + kept + "': the recovery file is damaged: it is cut"),
+              std::string::npos)
+        << again[0].error->what();
   }
   EXPECT_TRUE(fs::exists(kept));
   // A store that ends with a file of its own left keeps its lock file, so the file is offered.
@@ -312,8 +346,13 @@ TEST_F(RecoveryStoreTest, RefusesARecoveryFileOthersMayWrite) {
   const std::vector<Orphan> orphans = store.claimOrphans();
   ASSERT_EQ(orphans.size(), 1U);
   EXPECT_FALSE(orphans[0].record);
-  EXPECT_NE(orphans[0].error.find("may be written by its group or by others (mode 0622)"), std::string::npos)
-      << orphans[0].error;
+  ASSERT_TRUE(orphans[0].error);
+  EXPECT_EQ(orphans[0].error->failure(), RecoveryFailure::FileWritableByOthers);
+  EXPECT_EQ(orphans[0].error->details().mode, 0622U);
+  EXPECT_EQ(orphans[0].error->details().path, orphans[0].file);
+  EXPECT_NE(std::string(orphans[0].error->what()).find("may be written by its group or by others (mode 0622)"),
+            std::string::npos)
+      << orphans[0].error->what();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "code_editor.h"
 #include "code_window.h"
 #include "dock_view.h"
+#include "environment/module_file_io.h"
 #include "main_window.h"
 #include "recovery_keeper.h"
 #include "recovery_store.h"
@@ -93,7 +94,6 @@ QString RecoveryTest::write(const QString& name, const QByteArray& bytes) {
 
 void RecoveryTest::writesAPauseAfterTheLastChange() {
   const QString path = write(QStringLiteral("Module1.bas"), kModule);
-  const std::optional<recovery::FileIdentity> read = recovery::identityOf(onDisk(path));
   // Opened by a name relative to the current folder, kept by its whole path.
   const auto restoreCurrent = qScopeGuard([current = QDir::currentPath()] { QDir::setCurrent(current); });
   QDir::setCurrent(folder_->path());
@@ -119,7 +119,10 @@ void RecoveryTest::writesAPauseAfterTheLastChange() {
   QTRY_VERIFY(!keeper.fileOf(window).empty());
   const recovery::RecoveryRecord kept = recordIn(keeper.fileOf(window));
   QCOMPARE(kept.path, onDisk(path));
-  QVERIFY(kept.identity && kept.identity == read);
+  // The file as the window read it.
+  const environment::FileIdentity& read = window.diskIdentity();
+  QVERIFY(read.inode != 0 && read.hash == environment::hashOfBytes(kModule.toStdString()));
+  QVERIFY(kept.identity && kept.identity->looksUnchanged(read) && kept.identity->sameContent(read));
   QVERIFY(kept.encoding == recovery::TextEncoding::Utf8);
   QVERIFY(kept.lineEnds == recovery::LineEnds::CrLf);
   QCOMPARE(QString::fromStdString(kept.text), QStringLiteral("' abSub A()\nx = 1\nEnd Sub"));
@@ -187,7 +190,10 @@ void RecoveryTest::offersWhatARunThatIsGoneLeft() {
   const QStringList messages = answeringMessages([&] { keeper.offer(ask); });
   QCOMPARE(asked, (QStringList{"Calculs.bas", "Sans titre", "Parti.bas", "Abandon.bas"}));
   QCOMPARE(messages.size(), 1);
-  QVERIFY2(messages[0].contains(QStringLiteral("illisible")) && messages[0].contains(damaged), qPrintable(messages[0]));
+  QVERIFY2(messages[0].contains(QStringLiteral("illisible")) &&
+               messages[0].contains(
+                   QStringLiteral("« %1 » : ce fichier de récupération est endommagé : il est coupé").arg(damaged)),
+           qPrintable(messages[0]));
   QVERIFY(QFile::exists(damaged));
   QCOMPARE(main.tabs().count(), 3);
 
@@ -250,6 +256,21 @@ void RecoveryTest::startThatCannotAskKeepsTheFiles() {
   QCOMPARE(process.exitCode(), 0);
   QCOMPARE(recoveryFiles(stateFolder()), left);
   QCOMPARE(readBytes(QDir(stateFolder()).filePath(left.value(0))), bytes);
+}
+
+void RecoveryTest::unusableFolderIsReportedInFrench() {
+  session_.reset();
+  QVERIFY(QFile::setPermissions(stateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                   QFile::ExeOther));
+  const QStringList messages =
+      answeringMessages([&] { session_ = std::make_unique<Session>(*Application::instance(), settingsPath()); });
+  QVERIFY(!session_->recovery());
+  QCOMPARE(messages.size(), 1);
+  QVERIFY2(messages[0].contains(QStringLiteral("« %1 » : dossier de récupération refusé : son groupe ou les autres "
+                                               "peuvent y accéder (mode 0755 au lieu de 0700)")
+                                    .arg(stateFolder())),
+           qPrintable(messages[0]));
 }
 
 }  // namespace atelier::testing

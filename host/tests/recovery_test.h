@@ -23,6 +23,7 @@ private slots:
   void removedOnSavingOrClosing();
   void offersWhatARunThatIsGoneLeft();
   void startThatCannotAskKeepsTheFiles();
+  void unusableFolderIsReportedInFrench();
 
 private:
   QString stateFolder() const;
