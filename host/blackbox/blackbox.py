@@ -1,7 +1,13 @@
 #!/usr/bin/python3
 """Black-box test of atelier: real key and mouse events through xdotool, widgets found by their
 accessible names and read through the accessibility bus. Run by run-blackbox, inside Xvfb with
-a D-Bus session and the accessibility bus up. Arguments: the build folder, a scratch folder."""
+a D-Bus session and the accessibility bus up. Arguments: the build folder, a scratch folder and
+the display of the test's own server.
+
+A case waits for states, never for a time: widget() for a widget on the screen, focus() for the
+keyboard focus after a click, wait_text() and wait_file() for what an action changes, and
+wait_for() for any other state. Each wait fails the test, naming what it waited for, after
+DEADLINE seconds."""
 import os
 import subprocess
 import sys
