@@ -132,6 +132,19 @@ protected:
   // known by their 0-based indexes: the 1-based position of the last one.
   static std::int16_t DernierePosition(std::size_t first, std::size_t last);
 
+  // assignments.cpp: the substitution stages, which the tests keep literally as the reference for
+  // these, indexed ones.
+  virtual void TraiterFonction(std::string& working);
+  virtual void TraiterVariable(std::string& working);
+  std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
+  void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
+  // Called with the size of every text that Eval's steps read and a substitution stage builds.
+  void chargeWork(std::size_t bytes) {
+    work_ += static_cast<std::int64_t>(bytes) + 1;
+    if (work_ > bounds_.maxWork) throw Error(ErrorKind::OutOfMemory);
+  }
+  const Bounds& bounds() const noexcept { return bounds_; }
+
 private:
   // pipeline.cpp
   double evalSteps(std::string& working);
@@ -140,7 +153,6 @@ private:
 
   // parentheses.cpp
   void traiterParenthese(std::string& working);
-  void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
   void TraiterMoinsUnaire(std::string& working);
 
   // operators.cpp
@@ -160,15 +172,9 @@ private:
   bool EstDefinition(const std::string& text);
   double Affecter(const std::string& text);
   double DefinirFonction(const std::string& text);
-  void TraiterFonction(std::string& working);
-  void TraiterVariable(std::string& working);
-  std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
+  std::string expandCall(std::string& working, const Fonction& fonction, std::int32_t at, std::int32_t& close,
+                         std::vector<CoupleParametre>& pairs);
 
-  // Called with the size of every text that Eval's steps read and a substitution stage builds.
-  void chargeWork(std::size_t bytes) {
-    work_ += static_cast<std::int64_t>(bytes) + 1;
-    if (work_ > bounds_.maxWork) throw Error(ErrorKind::OutOfMemory);
-  }
 
   // True when the calling thread has less than kStackReserve of its stack left.
   bool stackNearlyExhausted() const noexcept;
@@ -186,6 +192,8 @@ private:
   // Counts the names added to either store, which may make a text that held nothing for the
   // stages hold a name.
   std::uint64_t storeVersion_ = 0;
+  // Counts the reports delivered to sinks, which may rewrite any text or store.
+  std::uint64_t callOuts_ = 0;
   bool onePassTook_ = false;
   // The operations of every walk under way, the innermost walk's on top: one stack, so that a
   // long chain's operations are not allocated anew at each evaluation.

@@ -42,8 +42,6 @@ constexpr auto kClasses = [] {
 
 CharClass classOf(char c) noexcept { return kClasses[static_cast<unsigned char>(c)]; }
 
-bool isLetter(char c) noexcept { return classOf(c) == Letter; }
-
 // The value of an operand: its numeric reading, points read as commas, or 0 for a text that is
 // not numeric (such a text holds no operator, so the operator stage would find no split in it).
 double operandValue(std::string_view text) {
@@ -112,13 +110,12 @@ private:
 };
 
 std::optional<double> OnePass::evaluate(std::string& working) {
-  if (!fonctions_.records().empty() || working.size() > bounds_.onePassText) return std::nullopt;
-  // Names of letters only, none of them the exponent mark that number texts carry: a name then
-  // occurs only where the text itself has it.
-  for (const auto& memoire : memoires_.records()) {
-    const std::string& name = memoire->Variable();
-    if (name.empty() || name == "E" || !std::all_of(name.begin(), name.end(), isLetter)) return std::nullopt;
-  }
+  if (working.size() > bounds_.onePassText) return std::nullopt;
+  // No stored function may occur in any text the stages reach from this one: none occurs where
+  // the first word part of every function name is absent (firstWordPart).
+  if (fonctions_.namesWithoutWordPart() != 0 || fonctions_.wordParts().occursIn(working)) return std::nullopt;
+  // Letter names only: a name then occurs only where the text itself has it.
+  if (memoires_.otherNames() != 0) return std::nullopt;
   nesting_ = bounds_.onePassNesting;
   if (stackFloor_ != 0) {
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -213,15 +210,10 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
       continue;
     }
     if (ExpressionImpl::ContientFonction(run)) return false;
-    const Memoire* named = nullptr;
-    for (const auto& memoire : memoires_.records()) {
-      const std::string& name = memoire->Variable();
-      if (name == run) {
-        named = memoire.get();
-      } else if (run.find(name) != std::string_view::npos) {
-        return false;
-      }
-    }
+    const NameIndex& names = memoires_.names();
+    if (names.occursInsideOf(run)) return false;
+    const std::size_t ordinal = names.find(run);
+    const Memoire* named = ordinal == NameIndex::kNone ? nullptr : &memoires_.at(ordinal);
     if (named) {
       double readBack = 0;
       const std::string_view number = formatNumber(named->Valeur(), NumberForm::Regional, buffer, &readBack);

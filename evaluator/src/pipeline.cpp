@@ -67,13 +67,7 @@ bool ExpressionImpl::holdsNothingForSteps2To7(std::string_view text) const {
       ContientFonction(text)) {
     return false;
   }
-  for (const auto& fonction : fonctions.records()) {
-    if (text.find(fonction->nom()) != std::string_view::npos) return false;
-  }
-  for (const auto& memoire : memoires.records()) {
-    if (text.find(memoire->Variable()) != std::string_view::npos) return false;
-  }
-  return true;
+  return !fonctions.names().occursIn(text) && !memoires.names().occursIn(text);
 }
 
 void ExpressionImpl::PointEnVirgule(std::string& working) {

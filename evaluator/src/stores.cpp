@@ -1,6 +1,8 @@
 // The variable and function stores, and the case-folding key they share.
 #include "stores.h"
 
+#include "text.h"
+
 namespace korvel {
 
 namespace detail {
@@ -51,7 +53,14 @@ std::shared_ptr<Memoire> Memoires::Add(const std::string& nomVar, double Valeur)
   record->setVariable(nomVar);
   record->setValeur(Valeur);
   store_.add(nomVar, record);
+  if (!isLetterName(nomVar)) ++otherNames_;
   return record;
+}
+
+void Memoires::Remove(const std::string& nomVar) {
+  store_.remove(nomVar);
+  otherNames_ = 0;
+  for (const auto& record : store_.records()) otherNames_ += isLetterName(record->Variable()) ? 0 : 1;
 }
 
 std::shared_ptr<Memoire> Memoires::Item(const std::string& nomVar) const noexcept {
@@ -69,7 +78,37 @@ std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::stri
   record->setParam(param);
   record->setImplementation(implementation);
   store_.add(nom, record);
+  try {
+    const std::string_view part = firstWordPart(nom);
+    if (part.empty()) {
+      ++withoutWordPart_;
+    } else {
+      wordParts_.add(part);
+    }
+  } catch (...) {  // the store stays as it was
+    store_.remove(nom);
+    recount();
+    throw;
+  }
   return record;
+}
+
+void Fonctions::Remove(const std::string& nom) {
+  store_.remove(nom);
+  recount();
+}
+
+void Fonctions::recount() {
+  wordParts_.clear();
+  withoutWordPart_ = 0;
+  for (const auto& record : store_.records()) {
+    const std::string_view part = firstWordPart(record->nom());
+    if (part.empty()) {
+      ++withoutWordPart_;
+    } else {
+      wordParts_.add(part);
+    }
+  }
 }
 
 std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const {

@@ -217,7 +217,9 @@ TEST_P(OnePassLimits, KnownNumbers) {
 }
 
 // Names it cannot place in one walk: the exponent mark, a name with a digit, a name inside
-// another, any function.
+// another; and a function that might occur in the text or in what the stages write into it,
+// which it leaves alone only where the first part of the function's name outside the characters
+// of number texts is absent.
 TEST_P(OnePassLimits, StoresItDeclines) {
   struct Case {
     std::vector<const char*> before;
@@ -229,7 +231,9 @@ TEST_P(OnePassLimits, StoresItDeclines) {
   const Case cases[] = {
       {{"e = 2"}, "e*3", 6, "2*3", false},   {{"E = 2"}, "E*3", 6, "2*3", true},
       {{"x1 = 2"}, "x1*3", 6, "2*3", true},  {{"x = 2", "xy = 3"}, "xy*3", 0, "2y*3", true},
-      {{"f(a) = a"}, "2*3", 6, "2*3", true},
+      {{"f(a) = a"}, "2*3", 6, "2*3", false},  {{"f(a) = a"}, "f(2)*3", 6, "2*3", true},
+      {{"g0(a) = a"}, "2*3", 6, "2*3", false}, {{"g0(a) = a"}, "g*3", 0, "g*3", true},
+      {{"12(a) = a"}, "5*3", 15, "5*3", true},
   };
   for (const auto& c : cases) {
     Evaluation e(path());
@@ -239,6 +243,14 @@ TEST_P(OnePassLimits, StoresItDeclines) {
     EXPECT_EQ(out.stored, c.stored) << c.text;
     expectTaken(path(), out, c.declines, c.text);
   }
+  // A function name that only the value of x completes, inside a group.
+  Evaluation e(path());
+  e.run("x = 2");
+  e.run("2 b(a) = a");
+  const Outcome out = e.run("(x b)");
+  EXPECT_EQ(out.value, 0);
+  EXPECT_FALSE(out.onePass);
+  EXPECT_EQ(out.reports, (std::vector<Report>{report("TraiterFonction", ErrorKind::InvalidArgument, "2 b")}));
 }
 
 KORVEL_PATHS_INSTANTIATE(OnePassReading);
