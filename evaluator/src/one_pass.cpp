@@ -164,6 +164,9 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
   bool groups = false;
   std::size_t copied = 0;
   int open = 0;
+  // The widest the text gets in the stages: after its calls, and while its names are replaced one
+  // by one, in whatever order.
+  auto widest = static_cast<std::int64_t>(t.size());
   NumberBuffer buffer;
   const auto splice = [&](std::size_t upTo, std::string_view with) {
     if (!rebuilt) {
@@ -206,6 +209,7 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
       const std::string_view number = formatNumber(result, NumberForm::Number, buffer, &readBack);
       splice(i, number);
       known.add(substituted.size() - number.size(), number, readBack);
+      widest += static_cast<std::int64_t>(number.size()) - static_cast<std::int64_t>(close + 1 - i);
       copied = i = close + 1;
       continue;
     }
@@ -219,6 +223,7 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
       const std::string_view number = formatNumber(named->Valeur(), NumberForm::Regional, buffer, &readBack);
       splice(i, number);
       known.add(substituted.size() - number.size(), number, readBack);
+      widest += std::max<std::int64_t>(0, static_cast<std::int64_t>(number.size() - run.size()));
       copied = end;
     }
     i = end;
@@ -226,7 +231,7 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
   if (open != 0) return false;
   if (rebuilt) substituted.append(t.substr(copied));
   std::string_view s = rebuilt ? std::string_view(substituted) : t;
-  if (s.size() > bounds_.onePassText) return false;
+  if (s.size() > bounds_.onePassText || widest > static_cast<std::int64_t>(bounds_.onePassText)) return false;
 
   if (groups) {
     std::string spliced;

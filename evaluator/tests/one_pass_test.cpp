@@ -124,9 +124,11 @@ TEST_P(OnePassLimits, TextLength) {
 }
 
 // The text that the names leave counts too: x is written as 1E+100, seven characters with its
-// "+"; 3,428 terms reduce to 23,995 characters, one more to 24,002.
+// "+"; 4,681 terms reduce to 32,766 characters. One more term puts the last x beyond position
+// 32,767, where the variable stage counts no more: the stages report it, and the one-pass
+// evaluation leaves that text to them.
 TEST_P(OnePassLimits, TextLengthOnceNamesAreReplaced) {
-  for (const int terms : {3428, 3429}) {
+  for (const int terms : {4681, 4682}) {
     std::string text = "x";
     for (int i = 1; i < terms; ++i) text += "+x";
     Evaluation e(path());
@@ -134,12 +136,21 @@ TEST_P(OnePassLimits, TextLengthOnceNamesAreReplaced) {
     const Outcome out = e.run(text);
     std::string reduced = "1E+100";
     for (int i = 1; i < terms; ++i) reduced += "+1E+100";
-    ASSERT_EQ(reduced.size() <= kBounds.onePassText, terms == 3428);
-    EXPECT_EQ(out.stored, reduced) << terms;
     double sum = 0;
     for (int i = 0; i < terms; ++i) sum += 1e100;
-    EXPECT_EQ(out.value, sum) << terms;
-    expectTaken(path(), out, terms == 3429, std::to_string(terms) + " terms");
+    if (terms == 4681) {
+      ASSERT_EQ(reduced.size(), kBounds.onePassText);
+      EXPECT_EQ(out.stored, reduced);
+      EXPECT_EQ(out.value, sum);
+      expectTaken(path(), out, false, "4681 terms");
+      continue;
+    }
+    EXPECT_FALSE(out.onePass);
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0].FonctionName, "TraiterVariable");
+    EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::Overflow));
+    EXPECT_EQ(out.stored, reduced.substr(0, reduced.size() - 6) + "x");
+    EXPECT_EQ(out.value, sum);  // the side x alone is read again, by an Eval of its own
   }
 }
 
