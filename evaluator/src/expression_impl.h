@@ -151,8 +151,16 @@ private:
   // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text.
   bool holdsNothingForSteps2To7(std::string_view text) const;
 
+  Prepared finishSteps(std::string& working);
+
   // parentheses.cpp
   void traiterParenthese(std::string& working);
+  struct GroupIndex;
+  // The value of a group's content that is a view of an indexed text (see GroupIndex): Eval on
+  // it, each nested group another view, so that a group's content is neither copied nor read again
+  // at every level of the groups around it.
+  double evalView(std::string_view content, const GroupIndex& index);
+  void reduceGroups(std::string_view text, const GroupIndex& index, std::string& out);
   void TraiterMoinsUnaire(std::string& working);
 
   // operators.cpp

@@ -52,6 +52,11 @@ Prepared ExpressionImpl::prepare(std::string& working) {
   TraiterFonction(working);
   TraiterVariable(working);
   traiterParenthese(working);
+  return finishSteps(working);
+}
+
+// Steps 6 to 9.
+Prepared ExpressionImpl::finishSteps(std::string& working) {
   TraiterMoinsUnaire(working);
   PointEnVirgule(working);
   if (double value = 0; readNumeric(working, value)) return {false, value};
