@@ -114,8 +114,9 @@ std::optional<double> OnePass::evaluate(std::string& working) {
   // No stored function may occur in any text the stages reach from this one: none occurs where
   // the first word part of every function name is absent (firstWordPart).
   if (fonctions_.namesWithoutWordPart() != 0 || fonctions_.wordParts().occursIn(working)) return std::nullopt;
-  // Letter names only: a name then occurs only where the text itself has it.
-  if (memoires_.otherNames() != 0) return std::nullopt;
+  // Letter names occur only where the text itself has them, and the walk below replaces them;
+  // other names must not occur, as for the functions.
+  if (memoires_.otherNamesWithoutWordPart() != 0 || memoires_.otherWordParts().occursIn(working)) return std::nullopt;
   nesting_ = bounds_.onePassNesting;
   if (stackFloor_ != 0) {
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));

@@ -21,6 +21,16 @@ char32_t foldLatin(char32_t c) {
   return c;
 }
 
+// Adds the first word part of `name` to `parts`, or counts a name without one.
+void noteWordPart(std::string_view name, NameIndex& parts, std::int32_t& without) {
+  const std::string_view part = firstWordPart(name);
+  if (part.empty()) {
+    ++without;
+  } else {
+    parts.add(part);
+  }
+}
+
 }  // namespace
 
 std::string foldKey(std::string_view name) {
@@ -53,14 +63,29 @@ std::shared_ptr<Memoire> Memoires::Add(const std::string& nomVar, double Valeur)
   record->setVariable(nomVar);
   record->setValeur(Valeur);
   store_.add(nomVar, record);
-  if (!isLetterName(nomVar)) ++otherNames_;
+  try {
+    note(nomVar);
+  } catch (...) {  // the store stays as it was
+    store_.remove(nomVar);
+    recount();
+    throw;
+  }
   return record;
 }
 
 void Memoires::Remove(const std::string& nomVar) {
   store_.remove(nomVar);
-  otherNames_ = 0;
-  for (const auto& record : store_.records()) otherNames_ += isLetterName(record->Variable()) ? 0 : 1;
+  recount();
+}
+
+void Memoires::note(const std::string& name) {
+  if (!isLetterName(name)) noteWordPart(name, otherWordParts_, otherWithoutWordPart_);
+}
+
+void Memoires::recount() {
+  otherWordParts_.clear();
+  otherWithoutWordPart_ = 0;
+  for (const auto& record : store_.records()) note(record->Variable());
 }
 
 std::shared_ptr<Memoire> Memoires::Item(const std::string& nomVar) const noexcept {
@@ -79,12 +104,7 @@ std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::stri
   record->setImplementation(implementation);
   store_.add(nom, record);
   try {
-    const std::string_view part = firstWordPart(nom);
-    if (part.empty()) {
-      ++withoutWordPart_;
-    } else {
-      wordParts_.add(part);
-    }
+    note(nom);
   } catch (...) {  // the store stays as it was
     store_.remove(nom);
     recount();
@@ -98,17 +118,12 @@ void Fonctions::Remove(const std::string& nom) {
   recount();
 }
 
+void Fonctions::note(const std::string& name) { noteWordPart(name, wordParts_, withoutWordPart_); }
+
 void Fonctions::recount() {
   wordParts_.clear();
   withoutWordPart_ = 0;
-  for (const auto& record : store_.records()) {
-    const std::string_view part = firstWordPart(record->nom());
-    if (part.empty()) {
-      ++withoutWordPart_;
-    } else {
-      wordParts_.add(part);
-    }
-  }
+  for (const auto& record : store_.records()) note(record->nom());
 }
 
 std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const {

@@ -32,7 +32,7 @@ public:
   void add(const std::string& key, Entry record) {
     std::string folded = foldKey(key);
     if (index_.count(folded) != 0) throw Error(ErrorKind::DuplicateKey);
-    ordered_.reserve(ordered_.size() + 1);
+    if (ordered_.size() == ordered_.capacity()) ordered_.reserve(2 * ordered_.size() + 8);
     Record* const added = record.get();
     order_.push_back(std::move(record));
     try {
@@ -111,12 +111,18 @@ public:
   const std::list<std::shared_ptr<Memoire>>& records() const noexcept { return store_.records(); }
   const NameIndex& names() const noexcept { return store_.names(); }
   Memoire& at(std::size_t ordinal) const noexcept { return store_.at(ordinal); }
-  // How many names are not letter names (isLetterName).
-  std::int32_t otherNames() const noexcept { return otherNames_; }
+  // The first word part (firstWordPart) of each name that is not a letter name (isLetterName),
+  // and how many such names have none.
+  const NameIndex& otherWordParts() const noexcept { return otherWordParts_; }
+  std::int32_t otherNamesWithoutWordPart() const noexcept { return otherWithoutWordPart_; }
 
 private:
+  void note(const std::string& name);
+  void recount();
+
   KeyedStore<Memoire, &Memoire::Variable> store_;
-  std::int32_t otherNames_ = 0;
+  NameIndex otherWordParts_;
+  std::int32_t otherWithoutWordPart_ = 0;
 };
 
 class Fonctions {
@@ -138,6 +144,7 @@ public:
   std::int32_t namesWithoutWordPart() const noexcept { return withoutWordPart_; }
 
 private:
+  void note(const std::string& name);
   void recount();
 
   KeyedStore<Fonction, &Fonction::nom> store_;

@@ -228,9 +228,9 @@ TEST_P(OnePassLimits, KnownNumbers) {
 }
 
 // Names it cannot place in one walk: the exponent mark, a name with a digit, a name inside
-// another; and a function that might occur in the text or in what the stages write into it,
-// which it leaves alone only where the first part of the function's name outside the characters
-// of number texts is absent.
+// another; a name that is not made of letters, and a function, are left alone only where they
+// cannot occur in the text or in what the stages write into it: where the first part of the name
+// outside the characters of number texts is absent.
 TEST_P(OnePassLimits, StoresItDeclines) {
   struct Case {
     std::vector<const char*> before;
@@ -241,7 +241,8 @@ TEST_P(OnePassLimits, StoresItDeclines) {
   };
   const Case cases[] = {
       {{"e = 2"}, "e*3", 6, "2*3", false},   {{"E = 2"}, "E*3", 6, "2*3", true},
-      {{"x1 = 2"}, "x1*3", 6, "2*3", true},  {{"x = 2", "xy = 3"}, "xy*3", 0, "2y*3", true},
+      {{"x1 = 2"}, "x1*3", 6, "2*3", true},  {{"x1 = 2"}, "2*3", 6, "2*3", false},
+      {{"1 = 2"}, "5*3", 15, "5*3", true},  {{"x = 2", "xy = 3"}, "xy*3", 0, "2y*3", true},
       {{"f(a) = a"}, "2*3", 6, "2*3", false},  {{"f(a) = a"}, "f(2)*3", 6, "2*3", true},
       {{"g0(a) = a"}, "2*3", 6, "2*3", false}, {{"g0(a) = a"}, "g*3", 0, "g*3", true},
       {{"12(a) = a"}, "5*3", 15, "5*3", true},
