@@ -208,8 +208,9 @@ TEST_P(OnePassLimits, NestingOnASmallStack) {
   expectTaken(path(), result.deep, true, "50 groups");
 }
 
-// The readings of the number texts it writes are kept, eight of them; the ninth is read again.
-TEST_P(OnePassLimits, KnownNumbers) {
+// A call counts as its number text read back, not as the value computed: so with eight calls,
+// whose readings are kept, and with nine, the ninth of which is read again.
+TEST_P(OnePassLimits, CallsCountAsTheirNumberTextsReadBack) {
   for (const int calls : {8, 9}) {
     std::string text = "sin(1)";
     std::string stored = " 0,841470984807897";
