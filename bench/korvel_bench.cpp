@@ -160,6 +160,15 @@ void fillFunctions(korvel::Expression& expression) {
   for (int i = 0; i < 1000; ++i) evaluate(expression, "g" + std::to_string(i) + "(x)=x+" + std::to_string(i));
 }
 
+// Forty definitions, each calling the one before twice.
+void fillDoubling(korvel::Expression& expression) {
+  evaluate(expression, "q0z(x)=x");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string previous = "q" + std::to_string(i - 1) + "z(x)";
+    evaluate(expression, "q" + std::to_string(i) + "z(x)=" + previous + "+" + previous);
+  }
+}
+
 struct StoreCase {
   std::string store;
   Filler fill;
@@ -174,6 +183,7 @@ std::vector<StoreCase> storeCases() {
       {"v100k", fillVariables, {"v5", "v5*2", 14}},
       {"f", fillOneFunction, {"short", "2+3*4", 14}},
       {"g1000", fillFunctions, {"short", "2+3*4", 14}},
+      {"q40", fillDoubling, {"q13z", "q13z(1)", 8192}},
   };
 }
 

@@ -19,6 +19,32 @@ Marks marksOf(const std::string& text) { return {narrow16(positionOf(text, '='))
 
 }  // namespace
 
+// A room taken from the Expression's spare ones for as long as a stage runs; a stage that runs
+// inside another (through an argument's Eval) takes another.
+class ExpressionImpl::OccurrenceRoom {
+public:
+  explicit OccurrenceRoom(std::vector<std::vector<FirstOccurrences::Entry>>& rooms) : rooms_(rooms) {
+    if (!rooms_.empty()) {
+      room_ = std::move(rooms_.back());
+      rooms_.pop_back();
+    }
+  }
+  ~OccurrenceRoom() {
+    room_.clear();
+    try {
+      rooms_.push_back(std::move(room_));
+    } catch (...) {  // the room is simply not kept
+    }
+  }
+  OccurrenceRoom(const OccurrenceRoom&) = delete;
+  OccurrenceRoom& operator=(const OccurrenceRoom&) = delete;
+  std::vector<FirstOccurrences::Entry>& entries() noexcept { return room_; }
+
+private:
+  std::vector<std::vector<FirstOccurrences::Entry>>& rooms_;
+  std::vector<FirstOccurrences::Entry> room_;
+};
+
 bool ExpressionImpl::EstAffectation(const std::string& text) {
   const Marks m = marksOf(text);
   return m.equals > 0 && (m.paren == 0 || m.equals < m.paren);
@@ -63,9 +89,10 @@ double ExpressionImpl::DefinirFonction(const std::string& text) {
 // function whose name occurs; an argument's Eval may reach a sink, which may rewrite the text or
 // the store, and then the whole text is searched again.
 void ExpressionImpl::TraiterFonction(std::string& working) {
-  if (fonctions.records().empty()) return;
+  if (!fonctions.names().occursIn(working)) return;
+  OccurrenceRoom room(occurrenceRooms_);
   guarded(stage::TraiterFonction, working, [&] {
-    FirstOccurrences found(fonctions.names());
+    FirstOccurrences found(fonctions.names(), room.entries());
     found.scan(working);
     const std::int64_t budget = passBudget(working.size());
     std::int64_t expansions = 0;
@@ -163,10 +190,12 @@ std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pa
 // occurrence of its name per pass, the variables taken in store order. The index serves the next
 // variable whose name occurs; nothing here reaches a sink before the stage ends.
 void ExpressionImpl::TraiterVariable(std::string& working) {
-  if (memoires.records().empty()) return;
+  if (memoires.names().empty()) return;
+  OccurrenceRoom room(occurrenceRooms_);
   guarded(stage::TraiterVariable, working, [&] {
-    FirstOccurrences found(memoires.names());
+    FirstOccurrences found(memoires.names(), room.entries());
     found.scan(working);
+    if (found.empty()) return;
     const std::int64_t budget = passBudget(working.size());
     std::int64_t replacements = 0;
     while (!found.empty()) {

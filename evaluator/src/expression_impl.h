@@ -206,6 +206,10 @@ private:
   // The operations of every walk under way, the innermost walk's on top: one stack, so that a
   // long chain's operations are not allocated anew at each evaluation.
   std::vector<PendingOperation> pendingOperations_;
+  // The room of the substitution stages' occurrences, lent to each run of a stage and given back,
+  // so that a substitution allocates nothing once the room is there.
+  class OccurrenceRoom;
+  std::vector<std::vector<FirstOccurrences::Entry>> occurrenceRooms_;
 };
 
 template <class Body>

@@ -5,40 +5,75 @@
 namespace korvel::detail {
 
 void NameIndex::add(std::string_view name) {
-  const std::size_t ordinal = names_.size();
+  const auto ordinal = static_cast<std::uint32_t>(names_.size());
   names_.emplace_back(name);
-  if (name.empty()) return;
-  lookup_.emplace(std::string_view(names_.back()), ordinal);
-  auto& lengths = lengths_[static_cast<unsigned char>(name[0])];
+  if (name.empty() || lookup(name) != kNone) return;
+  // At most half full: the table doubles and every name is placed again.
+  if (2 * (found_ + 1) > slots_.size()) {
+    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty);
+    for (std::uint32_t o = 0; o < ordinal; ++o) {
+      if (!names_[o].empty() && lookup(names_[o]) == kNone) place(o);
+    }
+  }
+  place(ordinal);
+  ++found_;
+  const auto initial = static_cast<unsigned char>(name[0]);
+  initials_[initial >> 6] |= std::uint64_t{1} << (initial & 63);
+  auto& lengths = lengths_[initial];
   const auto length = static_cast<std::uint32_t>(name.size());
   const auto at = std::lower_bound(lengths.begin(), lengths.end(), length);
   if (at == lengths.end() || *at != length) lengths.insert(at, length);
   longest_ = std::max(longest_, name.size());
 }
 
+void NameIndex::place(std::uint32_t ordinal) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hashOf(names_[ordinal]) & mask;
+  while (slots_[at] != kEmpty) at = (at + 1) & mask;
+  slots_[at] = ordinal;
+}
+
 void NameIndex::clear() {
   names_.clear();
-  lookup_.clear();
+  slots_.clear();
+  found_ = 0;
   for (auto& lengths : lengths_) lengths.clear();
+  initials_ = {};
   longest_ = 0;
 }
 
 std::size_t NameIndex::find(std::string_view text) const {
-  const auto it = lookup_.find(text);
-  return it == lookup_.end() ? kNone : it->second;
+  if (text.empty() || !isInitial(text[0])) return kNone;
+  if (names_.size() <= kFew) {
+    for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
+      if (names_[ordinal] == text) return ordinal;
+    }
+    return kNone;
+  }
+  return lookup(text);
 }
 
-bool NameIndex::occursIn(std::string_view text) const {
+bool NameIndex::occursInText(std::string_view text) const {
+  if (found_ <= kFew) {
+    for (const std::string& name : names_) {
+      if (!name.empty() && text.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+  }
   bool found = false;
   for (std::size_t i = 0; i < text.size() && !found; ++i) {
-    if (!lengths_[static_cast<unsigned char>(text[i])].empty()) namesAt(text, i, [&](std::size_t, std::size_t) {
-        found = true;
-      });
+    namesAt(text, i, [&](std::size_t, std::size_t) { found = true; });
   }
   return found;
 }
 
-bool NameIndex::occursInsideOf(std::string_view text) const {
+bool NameIndex::occursInsideOfText(std::string_view text) const {
+  if (found_ <= kFew) {
+    for (const std::string& name : names_) {
+      if (!name.empty() && name.size() < text.size() && text.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+  }
   bool found = false;
   for (std::size_t i = 0; i < text.size() && !found; ++i) {
     namesAt(text, i, [&](std::size_t, std::size_t length) { found = found || i != 0 || length != text.size(); });
@@ -48,6 +83,15 @@ bool NameIndex::occursInsideOf(std::string_view text) const {
 
 void FirstOccurrences::scan(std::string_view text) {
   entries_.clear();
+  if (names_.empty()) return;
+  if (names_.size() <= NameIndex::kFew) {
+    for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
+      const std::string& name = names_.name(ordinal);
+      const std::size_t at = name.empty() ? std::string_view::npos : text.find(name);
+      if (at != std::string_view::npos) entries_.push_back({ordinal, at, name.size()});
+    }
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     names_.namesAt(text, i, [&](std::size_t ordinal, std::size_t length) { note(ordinal, i, length); });
   }
@@ -71,6 +115,10 @@ void FirstOccurrences::note(std::size_t ordinal, std::size_t position, std::size
 }
 
 void FirstOccurrences::replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted) {
+  if (names_.size() <= NameIndex::kFew) {
+    scan(text);
+    return;
+  }
   const std::size_t end = at + removed;
   bool lost = false;
   for (Entry& e : entries_) {

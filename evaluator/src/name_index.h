@@ -10,7 +10,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korvel::detail {
@@ -18,6 +17,9 @@ namespace korvel::detail {
 class NameIndex {
 public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Up to this many names, each is searched in the whole text, as a library search does it, at
+  // less cost than a look at every position.
+  static constexpr std::size_t kFew = 4;
 
   // The next name in store order; its ordinal is the number of names added before it. An empty
   // name takes its ordinal but is never found: the stores of an Expression hold none.
@@ -33,25 +35,49 @@ public:
   // Calls `f(ordinal, length)` for each name that starts at index `i` of `text`, shortest first.
   template <class F>
   void namesAt(std::string_view text, std::size_t i, F&& f) const {
+    if (!isInitial(text[i])) return;
     for (const std::uint32_t length : lengths_[static_cast<unsigned char>(text[i])]) {
       if (length > text.size() - i) return;
-      if (const std::size_t ordinal = find(text.substr(i, length)); ordinal != kNone) f(ordinal, length);
+      if (const std::size_t ordinal = lookup(text.substr(i, length)); ordinal != kNone) f(ordinal, std::size_t{length});
     }
   }
+  bool empty() const noexcept { return found_ == 0; }
+  // Whether a name begins with `c`.
+  bool isInitial(char c) const noexcept {
+    const auto b = static_cast<unsigned char>(c);
+    return (initials_[b >> 6] >> (b & 63)) & 1;
+  }
   // Whether any name occurs in `text`.
-  bool occursIn(std::string_view text) const;
+  bool occursIn(std::string_view text) const { return found_ != 0 && occursInText(text); }
   // Whether any name occurs inside `text` other than `text` itself.
-  bool occursInsideOf(std::string_view text) const;
+  bool occursInsideOf(std::string_view text) const { return found_ != 0 && occursInsideOfText(text); }
 
 private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
+  // An open-addressing table of ordinals, found by the names' hashes: a name is looked up with one
+  // hash of its bytes and, mostly, one comparison.
+  static std::uint64_t hashOf(std::string_view text) noexcept {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h ^ (h >> 29);
+  }
+  std::size_t lookup(std::string_view text) const noexcept {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hashOf(text) & mask;; at = (at + 1) & mask) {
+      const std::uint32_t slot = slots_[at];
+      if (slot == kEmpty) return kNone;
+      if (names_[slot] == text) return slot;
+    }
+  }
+  void place(std::uint32_t ordinal);
+  bool occursInText(std::string_view text) const;
+  bool occursInsideOfText(std::string_view text) const;
 
-  // By ordinal; a deque, so that the views the lookup holds stay where they are.
-  std::deque<std::string> names_;
-  std::unordered_map<std::string_view, std::size_t, Hash, std::equal_to<>> lookup_;
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::deque<std::string> names_;  // by ordinal
+  std::vector<std::uint32_t> slots_;
+  std::size_t found_ = 0;  // the names in the table
+  std::array<std::uint64_t, 4> initials_{};
   // Per first byte, the lengths of the names that begin with it, in increasing order.
   std::array<std::vector<std::uint32_t>, 256> lengths_;
   std::size_t longest_ = 0;
@@ -69,7 +95,8 @@ public:
     std::size_t length;
   };
 
-  explicit FirstOccurrences(const NameIndex& names) noexcept : names_(names) {}
+  // `storage` holds the entries, and keeps its room for the next stage that borrows it.
+  FirstOccurrences(const NameIndex& names, std::vector<Entry>& storage) noexcept : names_(names), entries_(storage) {}
 
   // Every name, searched in the whole text.
   void scan(std::string_view text);
@@ -83,7 +110,7 @@ private:
   void note(std::size_t ordinal, std::size_t position, std::size_t length);
 
   const NameIndex& names_;
-  std::vector<Entry> entries_;  // by ordinal
+  std::vector<Entry>& entries_;  // by ordinal
 };
 
 }  // namespace korvel::detail
