@@ -165,7 +165,9 @@ void fillDoubling(korvel::Expression& expression) {
   evaluate(expression, "q0z(x)=x");
   for (int i = 1; i <= 40; ++i) {
     const std::string previous = "q" + std::to_string(i - 1) + "z(x)";
-    evaluate(expression, "q" + std::to_string(i) + "z(x)=" + previous + "+" + previous);
+    std::string definition = "q" + std::to_string(i) + "z(x)=";
+    definition.append(previous).append("+").append(previous);
+    evaluate(expression, definition);
   }
 }
 
@@ -177,12 +179,9 @@ struct StoreCase {
 
 std::vector<StoreCase> storeCases() {
   return {
-      {"v5", fillOneVariable, {"short", "2+3*4", 14}},
-      {"v5", fillOneVariable, {"v5", "v5*2", 14}},
-      {"v100k", fillVariables, {"short", "2+3*4", 14}},
-      {"v100k", fillVariables, {"v5", "v5*2", 14}},
-      {"f", fillOneFunction, {"short", "2+3*4", 14}},
-      {"g1000", fillFunctions, {"short", "2+3*4", 14}},
+      {"v5", fillOneVariable, {"short", "2+3*4", 14}},  {"v5", fillOneVariable, {"v5", "v5*2", 14}},
+      {"v100k", fillVariables, {"short", "2+3*4", 14}}, {"v100k", fillVariables, {"v5", "v5*2", 14}},
+      {"f", fillOneFunction, {"short", "2+3*4", 14}},   {"g1000", fillFunctions, {"short", "2+3*4", 14}},
       {"q40", fillDoubling, {"q13z", "q13z(1)", 8192}},
   };
 }

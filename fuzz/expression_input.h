@@ -186,9 +186,9 @@ private:
 // letters of number texts, in an order that makes the order of the stores show: the comparison
 // target runs every input once more after these.
 inline constexpr std::string_view kOverlappingStores[] = {
-    "v9 = 9",       "v99 = 99",          "v999 = 0,5",     "a = 2",          "2c = 5",       "c9 = 1",
-    "x = 10^20",    "E = 3",             "e = 2,5",        "ab = 7",         "b = -1",       "in = 4",
-    "f(t) = t*2",   "fg(t u) = t-u+v9",  "g0(t) = t+a",    "h(t) = f(t)+1",  "q() = 4",      "9(t) = t",
+    "v9 = 9",      "v99 = 99",      "v999 = 0,5", "a = 2",    "2c = 5", "c9 = 1",     "x = 10^20",
+    "E = 3",       "e = 2,5",       "ab = 7",     "b = -1",   "in = 4", "f(t) = t*2", "fg(t u) = t-u+v9",
+    "g0(t) = t+a", "h(t) = f(t)+1", "q() = 4",    "9(t) = t",
 };
 
 inline void fillStores(Run& run) {

@@ -9,8 +9,10 @@
 //                                         scanNumeric, as readNumeric does
 //   traiterOpUnaire (operators.cpp)       the call branch of OnePass::level: builtinAt, and
 //                                         closingParenthesis, BorneParenthese's walk
-//   TraiterFonction (assignments.cpp)     none: a function store that is not empty declines
-//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level
+//   TraiterFonction (assignments.cpp)     none: a text in which a stored function might occur
+//                                         declines (firstWordPart, text.h)
+//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level, with the store's
+//                                         name index (name_index.h)
 //   traiterParenthese (parentheses.cpp)   OnePass::spliceGroups, with closingParenthesis
 //   TraiterMoinsUnaire (parentheses.cpp)  resolveMinusPairs itself, where holdsMinusPair finds a pair
 //   PointEnVirgule (pipeline.cpp)         itself
@@ -18,8 +20,9 @@
 //                                         operator_signs.h and combine
 //
 // The pieces of grammar each have one reader: numbers scanNumeric (number_forms.h), closing
-// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt (builtins.h), pairs of
-// minus signs followsMinus (parentheses.cpp), operator signs operator_signs.h.
+// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt and their initials
+// kBuiltinInitials (builtins.h), stored names NameIndex (name_index.h), pairs of minus signs
+// followsMinus (parentheses.cpp), operator signs operator_signs.h.
 #pragma once
 
 #include <cstdint>
@@ -182,7 +185,6 @@ private:
   double DefinirFonction(const std::string& text);
   std::string expandCall(std::string& working, const Fonction& fonction, std::int32_t at, std::int32_t& close,
                          std::vector<CoupleParametre>& pairs);
-
 
   // True when the calling thread has less than kStackReserve of its stack left.
   bool stackNearlyExhausted() const noexcept;

@@ -75,7 +75,7 @@ TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
 TEST_P(TraiterVariable, OverlappingNamesInStoreOrder) {
   const Case cases[] = {
       {{"a = 2", "2c = 5", "c9 = 1"}, "ac9", 59, "59", kDeclines},  // a makes 2c9, then 2c is found
-      {{"x = 10^20", "E = 3"}, "x", 33, "13+20", kDeclines},          // the value text 1E+20 holds an E
+      {{"x = 10^20", "E = 3"}, "x", 33, "13+20", kDeclines},        // the value text 1E+20 holds an E
       {{"v9 = 1", "v99 = 2", "v999 = 3"}, "v999", 199, "199", kDeclines},
       {{"v9 = 1", "v99 = 2", "v999 = 3"}, "v99+v9", 20, "19+1", kDeclines},
       {{"v999 = 3", "v99 = 2", "v9 = 1"}, "v999+v99+v9", 6, "3+2+1", kDeclines},
@@ -108,8 +108,8 @@ TEST_P(TraiterVariable, HundredThousandNames) {
     double value;
     const char* stored;
   } rows[] = {
-      {"v5*2", 14, "7*2"}, {"2+3*4", 14, "2+3*4"}, {"v12345", 12345, "12345"},
-      {"v99999+v5", 100006, "99999+7"}, {"v5v5", 77, "77"},
+      {"v5*2", 14, "7*2"}, {"2+3*4", 14, "2+3*4"}, {"v12345", 12345, "12345"}, {"v99999+v5", 100006, "99999+7"},
+      {"v5v5", 77, "77"},
   };
   for (const auto& row : rows) {
     const Outcome out = e.run(row.text);

@@ -170,7 +170,9 @@ Outcome doublingFunctions(Evaluation& e) {
   e.run("q0z(x)=x");
   for (int i = 1; i <= 40; ++i) {
     const std::string previous = "q" + std::to_string(i - 1) + "z(x)";
-    e.run("q" + std::to_string(i) + "z(x)=" + previous + "+" + previous);
+    std::string definition = "q" + std::to_string(i) + "z(x)=";
+    definition.append(previous).append("+").append(previous);
+    e.run(definition);
   }
   return e.run("q13z(1)");
 }

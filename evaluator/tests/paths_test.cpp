@@ -143,8 +143,8 @@ TEST(Roads, GeneratedTexts) {
 // the literal ones, and the one-pass road against both.
 TEST(Roads, OverlappingStores) {
   static const std::vector<std::string> pieces = {
-      "v9", "v99", "v999", "v", "9",  "a",    "c",  "2c", "c9", "x",  "E",  "e",   "ab", "b",   "in",  "sin(",
-      "f(", "fg(", "g0(",  "h(", "q()", "9(", "1E+2", "+", "-", "*", "/", " ", "(", ")", "2", "0,5", "--"};
+      "v9",  "v99", "v999", "v",   "9",  "a",    "c", "2c", "c9", "x", "E", "e", "ab", "b", "in",  "sin(", "f(",
+      "fg(", "g0(", "h(",   "q()", "9(", "1E+2", "+", "-",  "*",  "/", " ", "(", ")",  "2", "0,5", "--"};
   std::mt19937 random(17);
   std::vector<std::string> lines(std::begin(fuzzing::kOverlappingStores), std::end(fuzzing::kOverlappingStores));
   for (int sequence = 0; sequence < 60; ++sequence) {
@@ -154,7 +154,7 @@ TEST(Roads, OverlappingStores) {
       std::string text;
       const int count = 1 + static_cast<int>(random() % 10);
       for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
-      if (random() % 6 == 0) text = "w" + std::to_string(random() % 9) + " = " + text;
+      if (random() % 6 == 0) text.insert(0, "w" + std::to_string(random() % 9) + " = ");
       texts.push_back(text);
     }
     expectSameRoads(texts, "overlapping sequence " + std::to_string(sequence));
@@ -270,8 +270,7 @@ void failed(const char* what, std::string_view detail) {
 
 // The comparison fuzzer's seeds run twice, the second time on filled stores, as the fuzzer runs
 // them.
-void replay(const std::filesystem::path& folder, const detail::Bounds& bounds, std::int64_t budget,
-            bool comparison) {
+void replay(const std::filesystem::path& folder, const detail::Bounds& bounds, std::int64_t budget, bool comparison) {
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
