@@ -225,8 +225,7 @@ bool OnePass::substitute(Walk& walk, int depth, KnownNumbers& known) {
 bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known) {
   const std::string_view t = walk.t;
   const std::string_view run = t.substr(i, end - i);
-  if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr;
-      builtin && end < t.size() && t[end] == '(') {
+  if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr; builtin && end < t.size() && t[end] == '(') {
     const std::size_t close = closingParenthesis(t, end + 1);
     if (close == std::string_view::npos || depth + 1 > nesting_) return false;
     double argument = 0;

@@ -35,8 +35,7 @@ private:
   bool level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged);
   bool substitute(Walk& walk, int depth, KnownNumbers& known);
   bool callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known);
-  bool reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced,
-                     bool* unchanged);
+  bool reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced, bool* unchanged);
   // traiterParenthese's reduction of `s` into `out`; false when a group is left to the stages.
   bool spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out);
   // traiterOpBinaire on a text that no other stage would change.
