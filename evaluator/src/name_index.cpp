@@ -54,7 +54,7 @@ std::size_t NameIndex::find(std::string_view text) const {
 }
 
 bool NameIndex::occursInText(std::string_view text) const {
-  if (found_ <= kFew) {
+  if (names_.size() <= kFew) {
     for (const std::string& name : names_) {
       if (!name.empty() && text.find(name) != std::string_view::npos) return true;
     }
@@ -68,7 +68,7 @@ bool NameIndex::occursInText(std::string_view text) const {
 }
 
 bool NameIndex::occursInsideOfText(std::string_view text) const {
-  if (found_ <= kFew) {
+  if (names_.size() <= kFew) {
     for (const std::string& name : names_) {
       if (!name.empty() && name.size() < text.size() && text.find(name) != std::string_view::npos) return true;
     }
