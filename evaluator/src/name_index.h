@@ -28,6 +28,8 @@ public:
 
   std::size_t size() const noexcept { return names_.size(); }
   const std::string& name(std::size_t ordinal) const noexcept { return names_[ordinal]; }
+  // One of the first kFew names, without the walk through the list.
+  std::string_view fewName(std::size_t ordinal) const noexcept { return few_[ordinal]; }
   std::size_t longest() const noexcept { return longest_; }
   // The ordinal of the name that is exactly `text`, or kNone.
   std::size_t find(std::string_view text) const;
@@ -49,6 +51,9 @@ public:
   }
   // Whether any name occurs in `text`.
   bool occursIn(std::string_view text) const { return found_ != 0 && occursInText(text); }
+  // The ordinal of the name that is exactly `run`, or kNone; `inside` becomes whether another name
+  // occurs inside it.
+  std::size_t match(std::string_view run, bool& inside) const;
   // Whether any name occurs inside `text` other than `text` itself.
   bool occursInsideOf(std::string_view text) const { return found_ != 0 && occursInsideOfText(text); }
 
@@ -75,6 +80,8 @@ private:
 
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   std::deque<std::string> names_;  // by ordinal
+  // The first kFew names, for the library searches.
+  std::array<std::string_view, kFew> few_;
   std::vector<std::uint32_t> slots_;
   std::size_t found_ = 0;  // the names in the table
   std::array<std::uint64_t, 4> initials_{};

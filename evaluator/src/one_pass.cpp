@@ -245,9 +245,10 @@ bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth,
     return true;
   }
   if (ExpressionImpl::ContientFonction(run)) return false;
-  const NameIndex& names = memoires_.names();
-  if (names.occursInsideOf(run)) return false;
-  if (const std::size_t ordinal = names.find(run); ordinal != NameIndex::kNone) {
+  bool inside = false;
+  const std::size_t ordinal = memoires_.names().match(run, inside);
+  if (inside) return false;
+  if (ordinal != NameIndex::kNone) {
     double readBack = 0;
     const std::string_view number =
         formatNumber(memoires_.at(ordinal).Valeur(), NumberForm::Regional, walk.buffer, &readBack);
