@@ -161,8 +161,10 @@ private:
   };
 
   Split findSplit(Base& base, std::size_t start, std::size_t end);
-  bool nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end, double& value);
-  double applyPending(double value);
+  // Each is a part of run, taken apart to be read, and kept in it.
+  [[gnu::always_inline]] bool nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end,
+                                        double& value);
+  [[gnu::always_inline]] double applyPending(double value);
   bool holdsNothing(Base& base);
   // A report of a level that has no string of its own: a copy is made for the sinks.
   void reportCopy(std::string_view name, ErrorKind kind, std::string_view text);
@@ -213,8 +215,8 @@ double ExpressionImpl::OperatorWalk::run() {
 
 // The left side's Eval, of the text before the split at `at`: true when the walk goes on with the
 // level [start, end) of `base`, false when `value`, the side's value, ends it.
-bool ExpressionImpl::OperatorWalk::nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end,
-                                             double& value) {
+inline bool ExpressionImpl::OperatorWalk::nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end,
+                                                    double& value) {
   const std::string_view uncut = base.text.substr(start, at - start);
   if (impl_.evalRefused(false)) {
     reportCopy(stage::Eval, ErrorKind::OutOfMemory, uncut);
@@ -273,7 +275,7 @@ bool ExpressionImpl::OperatorWalk::nextLevel(Base& base, std::size_t at, std::si
 }
 
 // The operations of this walk, innermost first, applied to the value of the last left side.
-double ExpressionImpl::OperatorWalk::applyPending(double value) {
+inline double ExpressionImpl::OperatorWalk::applyPending(double value) {
   while (pending_.size() > bottom_) {
     const PendingOperation p = pending_.back();
     pending_.pop_back();
