@@ -182,6 +182,19 @@ private:
   bool reentered_ = false;
 };
 
+// Assignments and definitions whose names overlap one another, the built-in names and the
+// letters of number texts, in an order that makes the order of the stores show: the comparison
+// target runs every input once more after these.
+inline constexpr std::string_view kOverlappingStores[] = {
+    "v9 = 9",      "v99 = 99",      "v999 = 0,5", "a = 2",    "2c = 5", "c9 = 1",     "x = 10^20",
+    "E = 3",       "e = 2,5",       "ab = 7",     "b = -1",   "in = 4", "f(t) = t*2", "fg(t u) = t-u+v9",
+    "g0(t) = t+a", "h(t) = f(t)+1", "q() = 4",    "9(t) = t",
+};
+
+inline void fillStores(Run& run) {
+  for (const std::string_view line : kOverlappingStores) run.line(line);
+}
+
 // Feeds the lines of `input` to `first` until its work reaches `budget`, then as many lines to
 // each of `others`: a fixed amount of work, so that a replay runs exactly the lines the fuzzer
 // ran, on any machine.

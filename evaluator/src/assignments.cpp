@@ -19,6 +19,32 @@ Marks marksOf(const std::string& text) { return {narrow16(positionOf(text, '='))
 
 }  // namespace
 
+// A room taken from the Expression's spare ones for as long as a stage runs; a stage that runs
+// inside another (through an argument's Eval) takes another.
+class ExpressionImpl::OccurrenceRoom {
+public:
+  explicit OccurrenceRoom(std::vector<std::vector<FirstOccurrences::Entry>>& rooms) : rooms_(rooms) {
+    if (!rooms_.empty()) {
+      room_ = std::move(rooms_.back());
+      rooms_.pop_back();
+    }
+  }
+  ~OccurrenceRoom() {
+    room_.clear();
+    try {
+      rooms_.push_back(std::move(room_));
+    } catch (...) {  // the room is simply not kept
+    }
+  }
+  OccurrenceRoom(const OccurrenceRoom&) = delete;
+  OccurrenceRoom& operator=(const OccurrenceRoom&) = delete;
+  std::vector<FirstOccurrences::Entry>& entries() noexcept { return room_; }
+
+private:
+  std::vector<std::vector<FirstOccurrences::Entry>>& rooms_;
+  std::vector<FirstOccurrences::Entry> room_;
+};
+
 bool ExpressionImpl::EstAffectation(const std::string& text) {
   const Marks m = marksOf(text);
   return m.equals > 0 && (m.paren == 0 || m.equals < m.paren);
@@ -59,56 +85,77 @@ double ExpressionImpl::DefinirFonction(const std::string& text) {
 }
 
 // Passes over the function store until one expands nothing; each function expands the first
-// occurrence of its name per pass. The one-pass evaluation declines any text while the store
-// holds a function (see expression_impl.h).
+// occurrence of its name per pass, the functions taken in store order. The index serves the next
+// function whose name occurs; an argument's Eval may reach a sink, which may rewrite the text or
+// the store, and then the whole text is searched again.
 void ExpressionImpl::TraiterFonction(std::string& working) {
-  if (fonctions.records().empty()) return;
+  if (!fonctions.names().occursIn(working)) return;
+  OccurrenceRoom room(occurrenceRooms_);
   guarded(stage::TraiterFonction, working, [&] {
+    FirstOccurrences found(fonctions.names(), room.entries());
+    found.scan(working);
     const std::int64_t budget = passBudget(working.size());
     std::int64_t expansions = 0;
     std::vector<CoupleParametre> pairs;
-    for (bool expanded = true; expanded;) {
-      expanded = false;
-      for (const auto& fonction : fonctions.records()) {
-        const std::int32_t at = narrow32(positionOf(working, fonction->nom()));
-        if (at == 0) continue;
+    while (!found.empty()) {
+      for (const FirstOccurrences::Entry* next = found.firstFrom(0); next;) {
+        const std::size_t ordinal = next->ordinal;
+        const Fonction& fonction = fonctions.at(ordinal);
+        const std::int32_t at = narrow32(static_cast<std::int64_t>(next->position) + 1);
         if (++expansions > budget) throw Error(ErrorKind::Overflow);
-        std::int32_t open = narrow32(std::int64_t{at} + static_cast<std::int64_t>(fonction->nom().size()));
+        const std::uint64_t callOuts = callOuts_ + storeVersion_;
         std::int32_t close = 0;
-        BorneParenthese(working, open, close);
-        if (open == 0 || close <= open) throw Error(ErrorKind::InvalidArgument);
-        std::string arguments = trimCopy(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1));
-        const std::string& param = fonction->param();
-        std::string parameters = trimCopy(midOf(param, 2, static_cast<std::int64_t>(param.size()) - 2));
-        const std::int16_t count = ApparierParametres(pairs, parameters, arguments);
-        std::string body = fonction->implementation();
-        for (std::int16_t index = 0; index < count; index = narrow16(std::int64_t{index} + 1)) {
-          CoupleParametre& pair = pairs[static_cast<std::size_t>(index)];
-          // A parameter that occurs in the value written in its place (1, E, a comma) would be
-          // replaced for ever.
-          const std::int64_t replacements = passBudget(body.size());
-          for (std::int64_t done = 0;; ++done) {
-            const std::int64_t k = positionOf(body, pair.parametre);
-            if (k == 0) break;
-            if (done >= replacements) throw Error(ErrorKind::Overflow);
-            const double value = Eval(pair.argument);
-            NumberBuffer buffer;
-            replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1,
-                         formatNumber(value, NumberForm::Regional, buffer));
-            chargeWork(body.size());
-            if (body.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
-          }
-        }
-        body.insert(body.begin(), '(');
-        body.push_back(')');
+        std::string body = expandCall(working, fonction, at, close, pairs);
         // The call's bounds are applied to the text as it stands now: a sink may have rewritten it.
         replaceRange(working, at, close, body);
         chargeWork(working.size());
         if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
-        expanded = true;
+        if (callOuts == callOuts_ + storeVersion_) {
+          found.replaced(working, static_cast<std::size_t>(at) - 1, static_cast<std::size_t>(close - at) + 1,
+                         body.size());
+        } else {
+          found.scan(working);
+        }
+        next = found.firstFrom(ordinal + 1);
       }
     }
   });
+}
+
+// The call of `fonction` whose name stands at `at`: its body in parentheses, each parameter
+// replaced by the regional number text of its argument's value; `close` becomes the position of
+// the call's ")".
+std::string ExpressionImpl::expandCall(std::string& working, const Fonction& fonction, std::int32_t at,
+                                       std::int32_t& close, std::vector<CoupleParametre>& pairs) {
+  std::int32_t open = narrow32(std::int64_t{at} + static_cast<std::int64_t>(fonction.nom().size()));
+  close = 0;
+  BorneParenthese(working, open, close);
+  if (open == 0 || close <= open) throw Error(ErrorKind::InvalidArgument);
+  std::string arguments = trimCopy(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1));
+  const std::string& param = fonction.param();
+  std::string parameters = trimCopy(midOf(param, 2, static_cast<std::int64_t>(param.size()) - 2));
+  const std::int16_t count = ApparierParametres(pairs, parameters, arguments);
+  std::string body = fonction.implementation();
+  for (std::int16_t index = 0; index < count; index = narrow16(std::int64_t{index} + 1)) {
+    CoupleParametre& pair = pairs[static_cast<std::size_t>(index)];
+    // A parameter that occurs in the value written in its place (1, E, a comma) would be
+    // replaced for ever.
+    const std::int64_t replacements = passBudget(body.size());
+    for (std::int64_t done = 0;; ++done) {
+      const std::int64_t k = positionOf(body, pair.parametre);
+      if (k == 0) break;
+      if (done >= replacements) throw Error(ErrorKind::Overflow);
+      const double value = Eval(pair.argument);
+      NumberBuffer buffer;
+      replaceRange(body, k, k + static_cast<std::int64_t>(pair.parametre.size()) - 1,
+                   formatNumber(value, NumberForm::Regional, buffer));
+      chargeWork(body.size());
+      if (body.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
+    }
+  }
+  body.insert(body.begin(), '(');
+  body.push_back(')');
+  return body;
 }
 
 // Parameters are separated by blanks, and so are arguments; the last parameter takes all the
@@ -140,28 +187,32 @@ std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pa
 }
 
 // Passes over the variable store until one replaces nothing; each variable replaces the first
-// occurrence of its name per pass. The one-pass evaluation stands for this stage in the name
-// branch of OnePass::level (see expression_impl.h).
+// occurrence of its name per pass, the variables taken in store order. The index serves the next
+// variable whose name occurs; nothing here reaches a sink before the stage ends.
 void ExpressionImpl::TraiterVariable(std::string& working) {
-  if (memoires.records().empty()) return;
+  if (memoires.names().empty()) return;
+  OccurrenceRoom room(occurrenceRooms_);
   guarded(stage::TraiterVariable, working, [&] {
+    FirstOccurrences found(memoires.names(), room.entries());
+    found.scan(working);
+    if (found.empty()) return;
     const std::int64_t budget = passBudget(working.size());
     std::int64_t replacements = 0;
-    for (bool replaced = true; replaced;) {
-      replaced = false;
-      for (const auto& memoire : memoires.records()) {
-        const std::string& name = memoire->Variable();
-        const std::int16_t length = narrow16(static_cast<std::int64_t>(name.size()));
-        const std::int16_t at = narrow16(positionOf(working, name));
-        if (at == 0) continue;
+    while (!found.empty()) {
+      for (const FirstOccurrences::Entry* next = found.firstFrom(0); next;) {
+        const std::size_t ordinal = next->ordinal;
+        const Memoire& memoire = memoires.at(ordinal);
+        const std::int16_t length = narrow16(static_cast<std::int64_t>(next->length));
+        const std::int16_t at = narrow16(static_cast<std::int64_t>(next->position) + 1);
         if (++replacements > budget) throw Error(ErrorKind::Overflow);
         const std::int16_t after = narrow16(std::int64_t{at} + length);
         NumberBuffer buffer;
-        replaceRange(working, at, std::int64_t{after} - 1,
-                     formatNumber(memoire->Valeur(), NumberForm::Regional, buffer));
+        const std::string_view value = formatNumber(memoire.Valeur(), NumberForm::Regional, buffer);
+        replaceRange(working, at, std::int64_t{after} - 1, value);
         chargeWork(working.size());
         if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
-        replaced = true;
+        found.replaced(working, static_cast<std::size_t>(at) - 1, static_cast<std::size_t>(length), value.size());
+        next = found.firstFrom(ordinal + 1);
       }
     }
   });

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "korvel/error.h"
+#include "text.h"
 
 namespace korvel::detail {
 
@@ -37,6 +38,15 @@ inline constexpr std::array<Builtin, 7> kBuiltins{{
        return r;
      }},
 }};
+
+// The first letters of the names, taken from the table: a text holding none of them holds no name.
+inline constexpr auto kBuiltinInitialLetters = [] {
+  std::array<char, kBuiltins.size()> letters{};
+  for (std::size_t i = 0; i < kBuiltins.size(); ++i) letters[i] = kBuiltins[i].name[0];
+  return letters;
+}();
+inline constexpr CharSet kBuiltinInitials(std::string_view(kBuiltinInitialLetters.data(),
+                                                           kBuiltinInitialLetters.size()));
 
 // The built-in named by the three characters at the start of `text`, or null.
 inline const Builtin* builtinAt(std::string_view text) noexcept {

@@ -31,8 +31,9 @@ struct Bounds {
   // The one-pass evaluation takes texts, and texts reduced by their substitutions, up to this
   // size, with groups and calls nested up to this depth. The stages' work on such a text stays
   // below three quarters of the square of its size, its Eval calls below three times its size,
-  // and its nesting a few levels below that of its groups: see fitsOnePass.
-  std::size_t onePassText = 24'000;
+  // and its nesting a few levels below that of its groups: see fitsOnePass. Every position in such
+  // a text, and one past it, fits the 16 bits in which the stages count some of them.
+  std::size_t onePassText = 32'766;
   int onePassNesting = 64;
 };
 
@@ -48,7 +49,7 @@ constexpr std::size_t kStackReserve = std::size_t{256} << 10;
 constexpr bool fitsOnePass(const Bounds& b) noexcept {
   const auto text = static_cast<std::int64_t>(b.onePassText);
   return text * text <= b.maxWork && 3 * text <= b.maxEvalCalls && b.onePassText <= b.maxWorkingText &&
-         b.onePassNesting + 8 <= b.maxNesting;
+         text < INT16_MAX && b.onePassNesting + 8 <= b.maxNesting;
 }
 
 static_assert(fitsOnePass(kDefaultBounds));

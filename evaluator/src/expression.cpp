@@ -57,6 +57,7 @@ void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::
   // its work is the one that stops.
   work_ += bounds_.reportCost;
   if (sinks->entries.empty()) return;
+  ++callOuts_;
   const std::shared_ptr<SinkList> list = sinks;
   const std::vector<SinkList::Entry> snapshot = list->entries;
   for (const auto& entry : snapshot) {

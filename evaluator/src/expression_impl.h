@@ -9,8 +9,10 @@
 //                                         scanNumeric, as readNumeric does
 //   traiterOpUnaire (operators.cpp)       the call branch of OnePass::level: builtinAt, and
 //                                         closingParenthesis, BorneParenthese's walk
-//   TraiterFonction (assignments.cpp)     none: a function store that is not empty declines
-//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level
+//   TraiterFonction (assignments.cpp)     none: a text in which a stored function might occur
+//                                         declines (firstWordPart, text.h)
+//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level, with the store's
+//                                         name index (name_index.h)
 //   traiterParenthese (parentheses.cpp)   OnePass::spliceGroups, with closingParenthesis
 //   TraiterMoinsUnaire (parentheses.cpp)  resolveMinusPairs itself, where holdsMinusPair finds a pair
 //   PointEnVirgule (pipeline.cpp)         itself
@@ -18,8 +20,9 @@
 //                                         operator_signs.h and combine
 //
 // The pieces of grammar each have one reader: numbers scanNumeric (number_forms.h), closing
-// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt (builtins.h), pairs of
-// minus signs followsMinus (parentheses.cpp), operator signs operator_signs.h.
+// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt and their initials
+// kBuiltinInitials (builtins.h), stored names NameIndex (name_index.h), pairs of minus signs
+// followsMinus (parentheses.cpp), operator signs operator_signs.h.
 #pragma once
 
 #include <cstdint>
@@ -132,15 +135,35 @@ protected:
   // known by their 0-based indexes: the 1-based position of the last one.
   static std::int16_t DernierePosition(std::size_t first, std::size_t last);
 
+  // assignments.cpp: the substitution stages, which the tests keep literally as the reference for
+  // these, indexed ones.
+  virtual void TraiterFonction(std::string& working);
+  virtual void TraiterVariable(std::string& working);
+  std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
+  void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
+  // Called with the size of every text that Eval's steps read and a substitution stage builds.
+  void chargeWork(std::size_t bytes) {
+    work_ += static_cast<std::int64_t>(bytes) + 1;
+    if (work_ > bounds_.maxWork) throw Error(ErrorKind::OutOfMemory);
+  }
+  const Bounds& bounds() const noexcept { return bounds_; }
+
 private:
   // pipeline.cpp
   double evalSteps(std::string& working);
   // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text.
   bool holdsNothingForSteps2To7(std::string_view text) const;
 
+  Prepared finishSteps(std::string& working);
+
   // parentheses.cpp
   void traiterParenthese(std::string& working);
-  void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
+  struct GroupIndex;
+  // The value of a group's content that is a view of an indexed text (see GroupIndex): Eval on
+  // it, each nested group another view, so that a group's content is neither copied nor read again
+  // at every level of the groups around it.
+  double evalView(std::string_view content, const GroupIndex& index);
+  void reduceGroups(std::string_view text, const GroupIndex& index, std::string& out);
   void TraiterMoinsUnaire(std::string& working);
 
   // operators.cpp
@@ -160,15 +183,8 @@ private:
   bool EstDefinition(const std::string& text);
   double Affecter(const std::string& text);
   double DefinirFonction(const std::string& text);
-  void TraiterFonction(std::string& working);
-  void TraiterVariable(std::string& working);
-  std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
-
-  // Called with the size of every text that Eval's steps read and a substitution stage builds.
-  void chargeWork(std::size_t bytes) {
-    work_ += static_cast<std::int64_t>(bytes) + 1;
-    if (work_ > bounds_.maxWork) throw Error(ErrorKind::OutOfMemory);
-  }
+  std::string expandCall(std::string& working, const Fonction& fonction, std::int32_t at, std::int32_t& close,
+                         std::vector<CoupleParametre>& pairs);
 
   // True when the calling thread has less than kStackReserve of its stack left.
   bool stackNearlyExhausted() const noexcept;
@@ -186,10 +202,16 @@ private:
   // Counts the names added to either store, which may make a text that held nothing for the
   // stages hold a name.
   std::uint64_t storeVersion_ = 0;
+  // Counts the reports delivered to sinks, which may rewrite any text or store.
+  std::uint64_t callOuts_ = 0;
   bool onePassTook_ = false;
   // The operations of every walk under way, the innermost walk's on top: one stack, so that a
   // long chain's operations are not allocated anew at each evaluation.
   std::vector<PendingOperation> pendingOperations_;
+  // The room of the substitution stages' occurrences, lent to each run of a stage and given back,
+  // so that a substitution allocates nothing once the room is there.
+  class OccurrenceRoom;
+  std::vector<std::vector<FirstOccurrences::Entry>> occurrenceRooms_;
 };
 
 template <class Body>

@@ -42,8 +42,6 @@ constexpr auto kClasses = [] {
 
 CharClass classOf(char c) noexcept { return kClasses[static_cast<unsigned char>(c)]; }
 
-bool isLetter(char c) noexcept { return classOf(c) == Letter; }
-
 // The value of an operand: its numeric reading, points read as commas, or 0 for a text that is
 // not numeric (such a text holds no operator, so the operator stage would find no split in it).
 double operandValue(std::string_view text) {
@@ -112,13 +110,13 @@ private:
 };
 
 std::optional<double> OnePass::evaluate(std::string& working) {
-  if (!fonctions_.records().empty() || working.size() > bounds_.onePassText) return std::nullopt;
-  // Names of letters only, none of them the exponent mark that number texts carry: a name then
-  // occurs only where the text itself has it.
-  for (const auto& memoire : memoires_.records()) {
-    const std::string& name = memoire->Variable();
-    if (name.empty() || name == "E" || !std::all_of(name.begin(), name.end(), isLetter)) return std::nullopt;
-  }
+  if (working.size() > bounds_.onePassText) return std::nullopt;
+  // No stored function may occur in any text the stages reach from this one: none occurs where
+  // the first word part of every function name is absent (firstWordPart).
+  if (fonctions_.namesWithoutWordPart() != 0 || fonctions_.wordParts().occursIn(working)) return std::nullopt;
+  // Letter names occur only where the text itself has them, and the walk below replaces them;
+  // other names must not occur, as for the functions.
+  if (memoires_.otherNamesWithoutWordPart() != 0 || memoires_.otherWordParts().occursIn(working)) return std::nullopt;
   nesting_ = bounds_.onePassNesting;
   if (stackFloor_ != 0) {
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -148,6 +146,33 @@ std::optional<double> OnePass::evaluate(std::string& working) {
   return value;
 }
 
+// The text of one level as the walk over its calls and names leaves it: rebuilt when something
+// was replaced, the text itself otherwise.
+struct OnePass::Walk {
+  explicit Walk(std::string_view text) : t(text), widest(static_cast<std::int64_t>(text.size())) {}
+
+  // The part of `t` from the last piece copied up to `upTo`, then `with`.
+  void splice(std::size_t upTo, std::string_view with) {
+    if (!rebuilt) {
+      text.reserve(t.size() + 32);
+      rebuilt = true;
+    }
+    text.append(t.substr(copied, upTo - copied)).append(with);
+  }
+  std::string_view current() const noexcept { return rebuilt ? std::string_view(text) : t; }
+
+  std::string_view t;
+  std::string text;
+  bool rebuilt = false;
+  bool groups = false;
+  std::size_t copied = 0;
+  int open = 0;
+  // The widest the text gets in the stages: after its calls, and while its names are replaced one
+  // by one, in whatever order.
+  std::int64_t widest;
+  NumberBuffer buffer;
+};
+
 bool OnePass::level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged) {
   const std::string_view t = trimmed(text);
   // Below the top level, a number of digits is all most arguments and groups hold: without an
@@ -160,31 +185,27 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
     }
   }
   KnownNumbers known;
-  // Calls and names, in one walk: each call becomes the number text of its value, each name the
-  // regional number text of its value, everything else stays.
-  std::string substituted;
-  bool rebuilt = false;
-  bool groups = false;
-  std::size_t copied = 0;
-  int open = 0;
-  NumberBuffer buffer;
-  const auto splice = [&](std::size_t upTo, std::string_view with) {
-    if (!rebuilt) {
-      substituted.reserve(t.size() + 32);
-      rebuilt = true;
-    }
-    substituted.append(t.substr(copied, upTo - copied)).append(with);
-  };
+  Walk walk(t);
+  if (!substitute(walk, depth, known)) return false;
+  const std::string_view s = walk.current();
+  if (s.size() > bounds_.onePassText || walk.widest > static_cast<std::int64_t>(bounds_.onePassText)) return false;
+  return reduceAndRead(walk, depth, known, value, reduced, unchanged);
+}
+
+// Calls and names, in one walk: each call becomes the number text of its value, each name the
+// regional number text of its value, everything else stays.
+bool OnePass::substitute(Walk& walk, int depth, KnownNumbers& known) {
+  const std::string_view t = walk.t;
   for (std::size_t i = 0; i < t.size();) {
     switch (classOf(t[i])) {
       case Plain: ++i; continue;
       case Open:
-        groups = true;
-        if (depth + ++open > nesting_) return false;
+        walk.groups = true;
+        if (depth + ++walk.open > nesting_) return false;
         ++i;
         continue;
       case Close:
-        if (--open < 0) return false;
+        if (--walk.open < 0) return false;
         ++i;
         continue;
       case Other: return false;
@@ -192,51 +213,61 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
     }
     std::size_t end = i;
     while (end < t.size() && isLetter(t[end])) ++end;
-    const std::string_view run = t.substr(i, end - i);
-    if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr;
-        builtin && end < t.size() && t[end] == '(') {
-      const std::size_t close = closingParenthesis(t, end + 1);
-      if (close == std::string_view::npos || depth + 1 > nesting_) return false;
-      double argument = 0;
-      if (!level(t.substr(end + 1, close - end - 1), depth + 1, argument, nullptr, nullptr)) return false;
-      double result = 0;
-      try {
-        result = builtin->apply(argument);
-      } catch (const Error&) {
-        return false;
-      }
-      double readBack = 0;
-      const std::string_view number = formatNumber(result, NumberForm::Number, buffer, &readBack);
-      splice(i, number);
-      known.add(substituted.size() - number.size(), number, readBack);
-      copied = i = close + 1;
-      continue;
-    }
-    if (ExpressionImpl::ContientFonction(run)) return false;
-    const Memoire* named = nullptr;
-    for (const auto& memoire : memoires_.records()) {
-      const std::string& name = memoire->Variable();
-      if (name == run) {
-        named = memoire.get();
-      } else if (run.find(name) != std::string_view::npos) {
-        return false;
-      }
-    }
-    if (named) {
-      double readBack = 0;
-      const std::string_view number = formatNumber(named->Valeur(), NumberForm::Regional, buffer, &readBack);
-      splice(i, number);
-      known.add(substituted.size() - number.size(), number, readBack);
-      copied = end;
-    }
-    i = end;
+    if (!callOrName(walk, i, end, depth, known)) return false;
   }
-  if (open != 0) return false;
-  if (rebuilt) substituted.append(t.substr(copied));
-  std::string_view s = rebuilt ? std::string_view(substituted) : t;
-  if (s.size() > bounds_.onePassText) return false;
+  if (walk.open != 0) return false;
+  if (walk.rebuilt) walk.text.append(t.substr(walk.copied));
+  return true;
+}
 
-  if (groups) {
+// The run of letters from `i` to `end`: a call, which `i` then passes, or a name, or a word that
+// stays.
+bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known) {
+  const std::string_view t = walk.t;
+  const std::string_view run = t.substr(i, end - i);
+  if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr; builtin && end < t.size() && t[end] == '(') {
+    const std::size_t close = closingParenthesis(t, end + 1);
+    if (close == std::string_view::npos || depth + 1 > nesting_) return false;
+    double argument = 0;
+    if (!level(t.substr(end + 1, close - end - 1), depth + 1, argument, nullptr, nullptr)) return false;
+    double result = 0;
+    try {
+      result = builtin->apply(argument);
+    } catch (const Error&) {
+      return false;
+    }
+    double readBack = 0;
+    const std::string_view number = formatNumber(result, NumberForm::Number, walk.buffer, &readBack);
+    walk.splice(i, number);
+    known.add(walk.text.size() - number.size(), number, readBack);
+    walk.widest += static_cast<std::int64_t>(number.size()) - static_cast<std::int64_t>(close + 1 - i);
+    walk.copied = i = close + 1;
+    return true;
+  }
+  if (ExpressionImpl::ContientFonction(run)) return false;
+  bool inside = false;
+  const std::size_t ordinal = memoires_.names().match(run, inside);
+  if (inside) return false;
+  if (ordinal != NameIndex::kNone) {
+    double readBack = 0;
+    const std::string_view number =
+        formatNumber(memoires_.at(ordinal).Valeur(), NumberForm::Regional, walk.buffer, &readBack);
+    walk.splice(i, number);
+    known.add(walk.text.size() - number.size(), number, readBack);
+    walk.widest += std::max<std::int64_t>(0, static_cast<std::int64_t>(number.size() - run.size()));
+    walk.copied = end;
+  }
+  i = end;
+  return true;
+}
+
+// The groups, the pairs of minus signs and the points of the walked text, then the operators.
+bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced,
+                            bool* unchanged) {
+  std::string& substituted = walk.text;
+  bool rebuilt = walk.rebuilt;
+  std::string_view s = walk.current();
+  if (walk.groups) {
     std::string spliced;
     known.clear();
     if (!spliceGroups(s, depth, known, spliced)) return false;

@@ -28,10 +28,14 @@ public:
 
 private:
   class KnownNumbers;
+  struct Walk;
 
   // Eval's steps on one text: `reduced` receives the text they leave, unless `unchanged` says
   // that it is the text itself, trimmed. False when the text is left to the stages.
   bool level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged);
+  bool substitute(Walk& walk, int depth, KnownNumbers& known);
+  bool callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known);
+  bool reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced, bool* unchanged);
   // traiterParenthese's reduction of `s` into `out`; false when a group is left to the stages.
   bool spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out);
   // traiterOpBinaire on a text that no other stage would change.

@@ -15,8 +15,6 @@ namespace korvel::detail {
 
 namespace {
 
-// The first letters of the names: a text holding none of them holds no name.
-constexpr CharSet s_functionInitials("sclate");
 constexpr CharSet s_operatorSigns(kOperatorSigns);
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -47,7 +45,7 @@ double combine(char sign, double left, double right) {
 // letter of a name, the three letters there are compared with the names.
 bool ExpressionImpl::ContientFonction(std::string_view text) noexcept {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-    if (s_functionInitials.contains(text[i]) && builtinAt(text.substr(i, 3))) return true;
+    if (kBuiltinInitials.contains(text[i]) && builtinAt(text.substr(i, 3))) return true;
   }
   return false;
 }
@@ -163,6 +161,10 @@ private:
   };
 
   Split findSplit(Base& base, std::size_t start, std::size_t end);
+  // Each is a part of run, taken apart to be read, and kept in it.
+  [[gnu::always_inline]] bool nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end,
+                                        double& value);
+  [[gnu::always_inline]] double applyPending(double value);
   bool holdsNothing(Base& base);
   // A report of a level that has no string of its own: a copy is made for the sinks.
   void reportCopy(std::string_view name, ErrorKind kind, std::string_view text);
@@ -206,62 +208,74 @@ double ExpressionImpl::OperatorWalk::run() {
     }
     pending_.push_back({right, level, split.sign, firstLevel});
 
-    // The left side's Eval.
-    const std::string_view uncut = base.text.substr(start, split.at - start);
-    if (impl_.evalRefused(false)) {
-      reportCopy(stage::Eval, ErrorKind::OutOfMemory, uncut);
-      value = 0;
-      break;
-    }
-    if (!holdsNothing(base)) {
-      std::string& current = own(std::string(uncut));
-      Prepared prepared;
-      if (!impl_.guarded(stage::Eval, current, [&] { prepared = impl_.prepare(current); })) {
-        value = 0;
-        break;
-      }
-      if (!prepared.split) {
-        value = prepared.value;
-        break;
-      }
-      base = Base(current);
-      start = 0;
-      end = current.size();
-      continue;
-    }
-    // Steps 1, 8 and 9 on a view: the charge of the text as cut, the trim, the numeric reading,
-    // the operator test.
-    if (const auto charged = failureOf([&] { impl_.chargeWork(uncut.size()); })) {
-      reportCopy(stage::Eval, *charged, uncut);
-      value = 0;
-      break;
-    }
-    std::size_t cut = split.at;
-    while (cut > base.lead && base.text[cut - 1] == kBlank) --cut;
-    if (cut <= base.lead) {  // an empty side counts 0
-      value = 0;
-      break;
-    }
-    start = base.lead;
-    end = cut;
-    // The numeric text at the lead is the same for every level: no level ends inside it, since
-    // a sign inside a number text is never a split.
-    if (!base.scanned) {
-      base.number = scanNumeric(base.text.substr(base.lead), false);
-      base.scanned = true;
-    }
-    if (base.number.length == end - start) {
-      if (const auto read = failureOf([&] { value = numericValue(base.text.substr(start), base.number); })) {
-        reportCopy(stage::Eval, *read, base.text.substr(start, end - start));
-        value = 0;
-      }
-      break;
-    }
-    if (base.firstOperator >= end) {
-      value = 0;
-      break;
-    }
+    if (!nextLevel(base, split.at, start, end, value)) break;
   }
+  return applyPending(value);
+}
+
+// The left side's Eval, of the text before the split at `at`: true when the walk goes on with the
+// level [start, end) of `base`, false when `value`, the side's value, ends it.
+inline bool ExpressionImpl::OperatorWalk::nextLevel(Base& base, std::size_t at, std::size_t& start, std::size_t& end,
+                                                    double& value) {
+  const std::string_view uncut = base.text.substr(start, at - start);
+  if (impl_.evalRefused(false)) {
+    reportCopy(stage::Eval, ErrorKind::OutOfMemory, uncut);
+    value = 0;
+    return false;
+  }
+  if (!holdsNothing(base)) {
+    std::string& current = own(std::string(uncut));
+    Prepared prepared;
+    if (!impl_.guarded(stage::Eval, current, [&] { prepared = impl_.prepare(current); })) {
+      value = 0;
+      return false;
+    }
+    if (!prepared.split) {
+      value = prepared.value;
+      return false;
+    }
+    base = Base(current);
+    start = 0;
+    end = current.size();
+    return true;
+  }
+  // Steps 1, 8 and 9 on a view: the charge of the text as cut, the trim, the numeric reading,
+  // the operator test.
+  if (const auto charged = failureOf([&] { impl_.chargeWork(uncut.size()); })) {
+    reportCopy(stage::Eval, *charged, uncut);
+    value = 0;
+    return false;
+  }
+  std::size_t cut = at;
+  while (cut > base.lead && base.text[cut - 1] == kBlank) --cut;
+  if (cut <= base.lead) {  // an empty side counts 0
+    value = 0;
+    return false;
+  }
+  start = base.lead;
+  end = cut;
+  // The numeric text at the lead is the same for every level: no level ends inside it, since
+  // a sign inside a number text is never a split.
+  if (!base.scanned) {
+    base.number = scanNumeric(base.text.substr(base.lead), false);
+    base.scanned = true;
+  }
+  if (base.number.length == end - start) {
+    if (const auto read = failureOf([&] { value = numericValue(base.text.substr(start), base.number); })) {
+      reportCopy(stage::Eval, *read, base.text.substr(start, end - start));
+      value = 0;
+    }
+    return false;
+  }
+  if (base.firstOperator >= end) {
+    value = 0;
+    return false;
+  }
+  return true;
+}
+
+// The operations of this walk, innermost first, applied to the value of the last left side.
+inline double ExpressionImpl::OperatorWalk::applyPending(double value) {
   while (pending_.size() > bottom_) {
     const PendingOperation p = pending_.back();
     pending_.pop_back();

@@ -1,5 +1,8 @@
 // Grouping: parenthesised groups become the number texts of their values, and a "-" that
 // follows another "-" is resolved.
+#include <cstdint>
+#include <vector>
+
 #include "expression_impl.h"
 #include "number_forms.h"
 #include "stage_names.h"
@@ -31,6 +34,41 @@ bool holdsMinusPair(std::string_view text) noexcept {
   return false;
 }
 
+// The content of a group that holds groups of its own, and no built-in and no stored name, so
+// that Eval's steps 2 to 4 leave it and every part of it as they are: the ")" of each of its "(",
+// found in one walk, and the calls out at the time, after which a sink may have stored a name.
+// The content is the working text's own while no sink can reach it, a copy otherwise.
+struct ExpressionImpl::GroupIndex {
+  GroupIndex(std::string_view content, bool copied, std::uint64_t callOutsNow) : callOuts(callOutsNow) {
+    if (copied) own.assign(content);
+    text = copied ? std::string_view(own) : content;
+    closing.resize(text.size());
+    // Each "(" holds the one open before it until its ")" comes.
+    std::uint32_t open = kNoGroup;
+    for (std::uint32_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '(') {
+        closing[i] = open;
+        open = i;
+      } else if (text[i] == ')' && open != kNoGroup) {
+        const std::uint32_t outer = closing[open];
+        closing[open] = i;
+        open = outer;
+      }
+    }
+  }
+  // The index in `view`, a part of the text, of the ")" that closes the "(" at `at`.
+  std::size_t closingOf(std::string_view view, std::size_t at) const noexcept {
+    const auto base = static_cast<std::size_t>(view.data() - text.data());
+    return closing[base + at] - base;
+  }
+
+  static constexpr std::uint32_t kNoGroup = UINT32_MAX;
+  std::string own;
+  std::string_view text;
+  std::vector<std::uint32_t> closing;
+  std::uint64_t callOuts;
+};
+
 // Each pass replaces the leftmost outermost group by its value; the pieces around it are
 // trimmed and joined as they stand, so 2(3) becomes 23.
 // The one-pass evaluation stands for this stage in OnePass::spliceGroups (see expression_impl.h).
@@ -43,14 +81,73 @@ void ExpressionImpl::traiterParenthese(std::string& working) {
       std::int32_t open = 1;
       std::int32_t close = 0;
       BorneParenthese(working, open, close);
-      std::string content(midOf(working, open + 1, std::int64_t{close} - open - 1));
-      const double value = Eval(content);
+      const std::string_view content = midOf(working, open + 1, std::int64_t{close} - open - 1);
+      double value = 0;
+      if (content.find('(') != std::string_view::npos && !ContientFonction(content) &&
+          !fonctions.names().occursIn(content) && !memoires.names().occursIn(content)) {
+        const GroupIndex index(content, !sinks->entries.empty(), callOuts_ + storeVersion_);
+        value = evalView(index.text, index);
+      } else {
+        std::string copy(content);
+        value = Eval(copy);
+      }
       // The bounds are applied to the text as it stands now: a sink may have rewritten it.
       NumberBuffer buffer;
       working = concat(trimmed(leftOf(working, open - 1)), trimmed(formatNumber(value, NumberForm::Number, buffer)),
                        trimmed(midOf(working, std::int64_t{close} + 1)));
     }
   });
+}
+
+// Eval on a view: steps 2 to 4 find nothing in it, step 5 evaluates its groups as views, and the
+// text it leaves goes through the remaining steps as any working text does. Once a sink may have
+// stored a name, the content is copied and evaluated as the stages evaluate any group.
+double ExpressionImpl::evalView(std::string_view content, const GroupIndex& index) {
+  DepthScope level(depth_);
+  std::string working;
+  if (evalRefused(true)) {
+    working.assign(content);
+    report(stage::Eval, ErrorKind::OutOfMemory, working);
+    return 0;
+  }
+  if (index.callOuts != callOuts_ + storeVersion_) {
+    working.assign(content);
+    return evalSteps(working);
+  }
+  double value = 0;
+  bool reduced = false;
+  const auto failure = failureOf([&] {
+    chargeWork(content.size());
+    reduceGroups(trimmed(content), index, working);
+    reduced = true;
+    const Prepared prepared = finishSteps(working);
+    value = prepared.split ? traiterOpBinaire(working) : prepared.value;
+  });
+  if (failure) {
+    if (!reduced) working.assign(trimmed(content));
+    report(stage::Eval, *failure, working);
+    value = 0;
+  }
+  return value;
+}
+
+// traiterParenthese on a view: the passes, one group each, leave the pieces between the groups
+// trimmed, and the number texts of the groups between them.
+void ExpressionImpl::reduceGroups(std::string_view text, const GroupIndex& index, std::string& out) {
+  out.clear();
+  std::size_t from = 0;
+  const auto failure = failureOf([&] {
+    NumberBuffer buffer;
+    for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', from)) {
+      const std::size_t close = index.closingOf(text, at);
+      const double value = evalView(text.substr(at + 1, close - at - 1), index);
+      out.append(trimmed(text.substr(from, at - from)));
+      out.append(trimmed(formatNumber(value, NumberForm::Number, buffer)));
+      from = close + 1;
+    }
+  });
+  out.append(trimmed(text.substr(from)));
+  if (failure) report(stage::traiterParenthese, *failure, out);
 }
 
 // The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group

@@ -52,6 +52,11 @@ Prepared ExpressionImpl::prepare(std::string& working) {
   TraiterFonction(working);
   TraiterVariable(working);
   traiterParenthese(working);
+  return finishSteps(working);
+}
+
+// Steps 6 to 9.
+Prepared ExpressionImpl::finishSteps(std::string& working) {
   TraiterMoinsUnaire(working);
   PointEnVirgule(working);
   if (double value = 0; readNumeric(working, value)) return {false, value};
@@ -67,13 +72,7 @@ bool ExpressionImpl::holdsNothingForSteps2To7(std::string_view text) const {
       ContientFonction(text)) {
     return false;
   }
-  for (const auto& fonction : fonctions.records()) {
-    if (text.find(fonction->nom()) != std::string_view::npos) return false;
-  }
-  for (const auto& memoire : memoires.records()) {
-    if (text.find(memoire->Variable()) != std::string_view::npos) return false;
-  }
-  return true;
+  return !fonctions.names().occursIn(text) && !memoires.names().occursIn(text);
 }
 
 void ExpressionImpl::PointEnVirgule(std::string& working) {

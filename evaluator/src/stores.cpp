@@ -1,6 +1,8 @@
 // The variable and function stores, and the case-folding key they share.
 #include "stores.h"
 
+#include "text.h"
+
 namespace korvel {
 
 namespace detail {
@@ -17,6 +19,16 @@ char32_t foldLatin(char32_t c) {
   const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
   if (oddUpper && c % 2 == 1) return c + 1;
   return c;
+}
+
+// Adds the first word part of `name` to `parts`, or counts a name without one.
+void noteWordPart(std::string_view name, NameIndex& parts, std::int32_t& without) {
+  const std::string_view part = firstWordPart(name);
+  if (part.empty()) {
+    ++without;
+  } else {
+    parts.add(part);
+  }
 }
 
 }  // namespace
@@ -51,7 +63,29 @@ std::shared_ptr<Memoire> Memoires::Add(const std::string& nomVar, double Valeur)
   record->setVariable(nomVar);
   record->setValeur(Valeur);
   store_.add(nomVar, record);
+  try {
+    note(nomVar);
+  } catch (...) {  // the store stays as it was
+    store_.remove(nomVar);
+    recount();
+    throw;
+  }
   return record;
+}
+
+void Memoires::Remove(const std::string& nomVar) {
+  store_.remove(nomVar);
+  recount();
+}
+
+void Memoires::note(const std::string& name) {
+  if (!isLetterName(name)) noteWordPart(name, otherWordParts_, otherWithoutWordPart_);
+}
+
+void Memoires::recount() {
+  otherWordParts_.clear();
+  otherWithoutWordPart_ = 0;
+  for (const auto& record : store_.records()) note(record->Variable());
 }
 
 std::shared_ptr<Memoire> Memoires::Item(const std::string& nomVar) const noexcept {
@@ -69,7 +103,27 @@ std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::stri
   record->setParam(param);
   record->setImplementation(implementation);
   store_.add(nom, record);
+  try {
+    note(nom);
+  } catch (...) {  // the store stays as it was
+    store_.remove(nom);
+    recount();
+    throw;
+  }
   return record;
+}
+
+void Fonctions::Remove(const std::string& nom) {
+  store_.remove(nom);
+  recount();
+}
+
+void Fonctions::note(const std::string& name) { noteWordPart(name, wordParts_, withoutWordPart_); }
+
+void Fonctions::recount() {
+  wordParts_.clear();
+  withoutWordPart_ = 0;
+  for (const auto& record : store_.records()) note(record->nom());
 }
 
 std::shared_ptr<Fonction> Fonctions::Item(const std::string& nom) const {

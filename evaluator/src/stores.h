@@ -13,6 +13,7 @@
 
 #include "korvel/error.h"
 #include "korvel/fonctions.h"
+#include "name_index.h"
 
 namespace korvel::detail {
 
@@ -20,9 +21,10 @@ namespace korvel::detail {
 // U+00C0-U+017F written in UTF-8 fold to lower case; every other byte stays as it is.
 std::string foldKey(std::string_view name);
 
-// Records in insertion order, found by folded key. The collection holds shared references, so a
+// Records in insertion order, found by folded key, and by their names (`NameOf`, as they were
+// when added) in the texts that the stages rewrite. The collection holds shared references, so a
 // record handed out stays the stored one.
-template <class Record>
+template <class Record, const std::string& (Record::*NameOf)() const noexcept>
 class KeyedStore {
 public:
   using Entry = std::shared_ptr<Record>;
@@ -30,8 +32,20 @@ public:
   void add(const std::string& key, Entry record) {
     std::string folded = foldKey(key);
     if (index_.count(folded) != 0) throw Error(ErrorKind::DuplicateKey);
+    if (ordered_.size() == ordered_.capacity()) ordered_.reserve(2 * ordered_.size() + 8);
+    Record* const added = record.get();
     order_.push_back(std::move(record));
-    index_.emplace(std::move(folded), std::prev(order_.end()));
+    try {
+      index_.emplace(std::move(folded), std::prev(order_.end()));
+      names_.add((added->*NameOf)());
+    } catch (...) {  // the store stays as it was, its index too
+      index_.erase(foldKey(key));
+      order_.pop_back();
+      names_.clear();
+      for (const Entry& kept : order_) names_.add(((*kept).*NameOf)());
+      throw;
+    }
+    ordered_.push_back(added);
   }
 
   Entry find(const std::string& key) const {
@@ -44,6 +58,12 @@ public:
     if (it == index_.end()) throw Error(ErrorKind::InvalidArgument);
     order_.erase(it->second);
     index_.erase(it);
+    names_.clear();
+    ordered_.clear();
+    for (const Entry& record : order_) {
+      names_.add(((*record).*NameOf)());
+      ordered_.push_back(record.get());
+    }
   }
 
   std::int32_t count() const noexcept { return static_cast<std::int32_t>(order_.size()); }
@@ -55,8 +75,14 @@ public:
 
   std::vector<Entry> snapshot() const { return {order_.begin(), order_.end()}; }
 
+  // The names in store order, and the record of each ordinal.
+  const NameIndex& names() const noexcept { return names_; }
+  Record& at(std::size_t ordinal) const noexcept { return *ordered_[ordinal]; }
+
 private:
   std::list<Entry> order_;
+  std::vector<Record*> ordered_;
+  NameIndex names_;
   std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };
 
@@ -79,13 +105,24 @@ public:
   // The stored record, or null for an absent key: never fails.
   std::shared_ptr<Memoire> Item(const std::string& nomVar) const noexcept;
   std::int32_t Count() const noexcept { return store_.count(); }
-  void Remove(const std::string& nomVar) { store_.remove(nomVar); }
+  void Remove(const std::string& nomVar);
   std::vector<std::shared_ptr<Memoire>> NewEnum() const { return store_.snapshot(); }
 
   const std::list<std::shared_ptr<Memoire>>& records() const noexcept { return store_.records(); }
+  const NameIndex& names() const noexcept { return store_.names(); }
+  Memoire& at(std::size_t ordinal) const noexcept { return store_.at(ordinal); }
+  // The first word part (firstWordPart) of each name that is not a letter name (isLetterName),
+  // and how many such names have none.
+  const NameIndex& otherWordParts() const noexcept { return otherWordParts_; }
+  std::int32_t otherNamesWithoutWordPart() const noexcept { return otherWithoutWordPart_; }
 
 private:
-  KeyedStore<Memoire> store_;
+  void note(const std::string& name);
+  void recount();
+
+  KeyedStore<Memoire, &Memoire::Variable> store_;
+  NameIndex otherWordParts_;
+  std::int32_t otherWithoutWordPart_ = 0;
 };
 
 class Fonctions {
@@ -95,14 +132,24 @@ public:
   // Throws Error(InvalidArgument) for an absent key.
   std::shared_ptr<Fonction> Item(const std::string& nom) const;
   std::int32_t Count() const noexcept { return store_.count(); }
-  void Remove(const std::string& nom) { store_.remove(nom); }
+  void Remove(const std::string& nom);
   std::vector<std::shared_ptr<Fonction>> NewEnum() const { return store_.snapshot(); }
 
   // Walked in place by the stages, without a copy per pass.
   const std::list<std::shared_ptr<Fonction>>& records() const noexcept { return store_.records(); }
+  const NameIndex& names() const noexcept { return store_.names(); }
+  Fonction& at(std::size_t ordinal) const noexcept { return store_.at(ordinal); }
+  // The first word part (firstWordPart) of each name that has one, and how many names have none.
+  const NameIndex& wordParts() const noexcept { return wordParts_; }
+  std::int32_t namesWithoutWordPart() const noexcept { return withoutWordPart_; }
 
 private:
-  KeyedStore<Fonction> store_;
+  void note(const std::string& name);
+  void recount();
+
+  KeyedStore<Fonction, &Fonction::nom> store_;
+  NameIndex wordParts_;
+  std::int32_t withoutWordPart_ = 0;
 };
 
 }  // namespace korvel::detail

@@ -36,6 +36,34 @@ private:
   std::uint64_t bits_[4] = {0, 0, 0, 0};
 };
 
+// The characters that a stage may write into a text, or bring side by side by removing what
+// stood between them: those of number texts and regional number texts, blanks, and the operator
+// signs beside a pair of minus signs that is resolved.
+inline constexpr CharSet kWrittenByStages("0123456789,.Ee+-*/^ ");
+
+// The first run of characters of `name` that no stage writes (empty when there is none): two such
+// characters stand side by side in a rewritten text only where they did in the text it came from,
+// so a name occurs in a text rewritten from another only where that one holds this part.
+inline std::string_view firstWordPart(std::string_view name) noexcept {
+  std::size_t first = 0;
+  while (first < name.size() && kWrittenByStages.contains(name[first])) ++first;
+  std::size_t last = first;
+  while (last < name.size() && !kWrittenByStages.contains(name[last])) ++last;
+  return name.substr(first, last - first);
+}
+
+inline bool isLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A name of letters only, none of them the exponent mark that number texts carry: such a name
+// occurs in a text only where the text itself has it.
+inline bool isLetterName(std::string_view name) noexcept {
+  if (name.empty() || name == "E") return false;
+  for (const char c : name) {
+    if (!isLetter(c)) return false;
+  }
+  return true;
+}
+
 inline std::string_view trimmed(std::string_view text) noexcept {
   std::size_t first = 0;
   std::size_t last = text.size();

@@ -16,7 +16,8 @@ KORVEL_PATHS_SUITE(TraiterVariable);
 KORVEL_PATHS_SUITE(EndlessPasses);
 
 // Whether the one-pass evaluation takes the text of a row. It never takes an assignment or a
-// definition, nor any text while a function is stored, nor a name that holds another name.
+// definition, nor a text in which a stored function may occur, nor a name that holds another
+// name.
 enum class OnePassRoad { Takes, Declines };
 constexpr auto kTakes = OnePassRoad::Takes;
 constexpr auto kDeclines = OnePassRoad::Declines;
@@ -66,6 +67,54 @@ TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
     EXPECT_EQ(out.value, c.value) << c.text;
     EXPECT_EQ(out.stored, c.stored) << c.text;
     expectTaken(path(), out, c.road == kDeclines, c.text);
+  }
+}
+
+// Names inside names, and names that the values written bring in: each pass serves the names
+// in store order, each at its first occurrence in the text as it stands then.
+TEST_P(TraiterVariable, OverlappingNamesInStoreOrder) {
+  const Case cases[] = {
+      {{"a = 2", "2c = 5", "c9 = 1"}, "ac9", 59, "59", kDeclines},  // a makes 2c9, then 2c is found
+      {{"x = 10^20", "E = 3"}, "x", 33, "13+20", kDeclines},        // the value text 1E+20 holds an E
+      {{"v9 = 1", "v99 = 2", "v999 = 3"}, "v999", 199, "199", kDeclines},
+      {{"v9 = 1", "v99 = 2", "v999 = 3"}, "v99+v9", 20, "19+1", kDeclines},
+      {{"v999 = 3", "v99 = 2", "v9 = 1"}, "v999+v99+v9", 6, "3+2+1", kDeclines},
+      {{"v999 = 3", "v99 = 2", "v9 = 1"}, "v9999", 39, "39", kDeclines},
+      {{"E = 3"}, "1E+2", 15, "13+2", kDeclines},
+      {{"E = 3"}, "2*1E-2", 24, "2*13-2", kDeclines},
+      {{"e = 2"}, "2e-3", 19, "22-3", kTakes},
+      {{"e = 2"}, "1E+2+e", 102, "1E+2+2", kTakes},
+      {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2", kDeclines},
+      {{"ab = 5", "a = 2"}, "ab+a", 7, "5+2", kDeclines},
+  };
+  for (const auto& c : cases) {
+    Evaluation e(path());
+    for (const char* text : c.before) ASSERT_TRUE(e.run(text).value) << text;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    expectTaken(path(), out, c.road == kDeclines, c.text);
+  }
+}
+
+// A hundred thousand names, vi holding i mod 97 and v5 then 7: the shorter names, stored first,
+// are found inside the longer ones.
+TEST_P(TraiterVariable, HundredThousandNames) {
+  Evaluation e(path(), false);
+  for (int i = 0; i < 100'000; ++i) e.run("v" + std::to_string(i) + "=" + std::to_string(i % 97));
+  e.run("v5=7");
+  const struct {
+    const char* text;
+    double value;
+    const char* stored;
+  } rows[] = {
+      {"v5*2", 14, "7*2"}, {"2+3*4", 14, "2+3*4"}, {"v12345", 12345, "12345"}, {"v99999+v5", 100006, "99999+7"},
+      {"v5v5", 77, "77"},
+  };
+  for (const auto& row : rows) {
+    const Outcome out = e.run(row.text);
+    EXPECT_EQ(out.value, row.value) << row.text;
+    EXPECT_EQ(out.stored, row.stored) << row.text;
   }
 }
 

@@ -163,6 +163,32 @@ TEST_P(Limits, LargeTextsEndInTime) {
   }
 }
 
+// Forty short definitions, each calling the one before twice: the thirteenth doubles 1 thirteen
+// times, through 16,383 expansions of a text that grows to some 100 KB. The expansions of the
+// top-level text outrun its budget, and the groups then expand the rest.
+Outcome doublingFunctions(Evaluation& e) {
+  e.run("q0z(x)=x");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string previous = "q" + std::to_string(i - 1) + "z(x)";
+    std::string definition = "q" + std::to_string(i) + "z(x)=";
+    definition.append(previous).append("+").append(previous);
+    e.run(definition);
+  }
+  return e.run("q13z(1)");
+}
+
+TEST_P(Limits, DoublingFunctionsEndInTime) {
+  Evaluation e(path());
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome out = doublingFunctions(e);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kAllowed);
+  EXPECT_EQ(out.value, 8192);
+  EXPECT_EQ(out.stored, "8192");
+  ASSERT_EQ(out.reports.size(), 1u);
+  EXPECT_EQ(out.reports[0].FonctionName, "TraiterFonction");
+  EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::Overflow));
+}
+
 KORVEL_PATHS_INSTANTIATE(Nesting);
 KORVEL_PATHS_INSTANTIATE(Chains);
 KORVEL_PATHS_INSTANTIATE(Limits);

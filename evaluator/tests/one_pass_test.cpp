@@ -124,9 +124,11 @@ TEST_P(OnePassLimits, TextLength) {
 }
 
 // The text that the names leave counts too: x is written as 1E+100, seven characters with its
-// "+"; 3,428 terms reduce to 23,995 characters, one more to 24,002.
+// "+"; 4,681 terms reduce to 32,766 characters. One more term puts the last x beyond position
+// 32,767, where the variable stage counts no more: the stages report it, and the one-pass
+// evaluation leaves that text to them.
 TEST_P(OnePassLimits, TextLengthOnceNamesAreReplaced) {
-  for (const int terms : {3428, 3429}) {
+  for (const int terms : {4681, 4682}) {
     std::string text = "x";
     for (int i = 1; i < terms; ++i) text += "+x";
     Evaluation e(path());
@@ -134,12 +136,21 @@ TEST_P(OnePassLimits, TextLengthOnceNamesAreReplaced) {
     const Outcome out = e.run(text);
     std::string reduced = "1E+100";
     for (int i = 1; i < terms; ++i) reduced += "+1E+100";
-    ASSERT_EQ(reduced.size() <= kBounds.onePassText, terms == 3428);
-    EXPECT_EQ(out.stored, reduced) << terms;
     double sum = 0;
     for (int i = 0; i < terms; ++i) sum += 1e100;
-    EXPECT_EQ(out.value, sum) << terms;
-    expectTaken(path(), out, terms == 3429, std::to_string(terms) + " terms");
+    if (terms == 4681) {
+      ASSERT_EQ(reduced.size(), kBounds.onePassText);
+      EXPECT_EQ(out.stored, reduced);
+      EXPECT_EQ(out.value, sum);
+      expectTaken(path(), out, false, "4681 terms");
+      continue;
+    }
+    EXPECT_FALSE(out.onePass);
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0].FonctionName, "TraiterVariable");
+    EXPECT_EQ(out.reports[0].errDesc, description(ErrorKind::Overflow));
+    EXPECT_EQ(out.stored, reduced.substr(0, reduced.size() - 6) + "x");
+    EXPECT_EQ(out.value, sum);  // the side x alone is read again, by an Eval of its own
   }
 }
 
@@ -197,8 +208,9 @@ TEST_P(OnePassLimits, NestingOnASmallStack) {
   expectTaken(path(), result.deep, true, "50 groups");
 }
 
-// The readings of the number texts it writes are kept, eight of them; the ninth is read again.
-TEST_P(OnePassLimits, KnownNumbers) {
+// A call counts as its number text read back, not as the value computed: so with eight calls,
+// whose readings are kept, and with nine, the ninth of which is read again.
+TEST_P(OnePassLimits, CallsCountAsTheirNumberTextsReadBack) {
   for (const int calls : {8, 9}) {
     std::string text = "sin(1)";
     std::string stored = " 0,841470984807897";
@@ -217,7 +229,9 @@ TEST_P(OnePassLimits, KnownNumbers) {
 }
 
 // Names it cannot place in one walk: the exponent mark, a name with a digit, a name inside
-// another, any function.
+// another; a name that is not made of letters, and a function, are left alone only where they
+// cannot occur in the text or in what the stages write into it: where the first part of the name
+// outside the characters of number texts is absent.
 TEST_P(OnePassLimits, StoresItDeclines) {
   struct Case {
     std::vector<const char*> before;
@@ -227,9 +241,12 @@ TEST_P(OnePassLimits, StoresItDeclines) {
     bool declines;
   };
   const Case cases[] = {
-      {{"e = 2"}, "e*3", 6, "2*3", false},   {{"E = 2"}, "E*3", 6, "2*3", true},
-      {{"x1 = 2"}, "x1*3", 6, "2*3", true},  {{"x = 2", "xy = 3"}, "xy*3", 0, "2y*3", true},
-      {{"f(a) = a"}, "2*3", 6, "2*3", true},
+      {{"e = 2"}, "e*3", 6, "2*3", false},     {{"E = 2"}, "E*3", 6, "2*3", true},
+      {{"x1 = 2"}, "x1*3", 6, "2*3", true},    {{"x1 = 2"}, "2*3", 6, "2*3", false},
+      {{"1 = 2"}, "5*3", 15, "5*3", true},     {{"x = 2", "xy = 3"}, "xy*3", 0, "2y*3", true},
+      {{"f(a) = a"}, "2*3", 6, "2*3", false},  {{"f(a) = a"}, "f(2)*3", 6, "2*3", true},
+      {{"g0(a) = a"}, "2*3", 6, "2*3", false}, {{"g0(a) = a"}, "g*3", 0, "g*3", true},
+      {{"12(a) = a"}, "5*3", 15, "5*3", true},
   };
   for (const auto& c : cases) {
     Evaluation e(path());
@@ -239,6 +256,14 @@ TEST_P(OnePassLimits, StoresItDeclines) {
     EXPECT_EQ(out.stored, c.stored) << c.text;
     expectTaken(path(), out, c.declines, c.text);
   }
+  // A function name that only the value of x completes, inside a group.
+  Evaluation e(path());
+  e.run("x = 2");
+  e.run("2 b(a) = a");
+  const Outcome out = e.run("(x b)");
+  EXPECT_EQ(out.value, 0);
+  EXPECT_FALSE(out.onePass);
+  EXPECT_EQ(out.reports, (std::vector<Report>{report("TraiterFonction", ErrorKind::InvalidArgument, "2 b")}));
 }
 
 KORVEL_PATHS_INSTANTIATE(OnePassReading);

@@ -1,9 +1,10 @@
 // The three roads on the same texts: the one-pass evaluation, the stages alone, and the stages
-// with the literal operator stage (reference_operator_stage.h). The same values to the bit, the
+// with the literal operator and substitution stages (reference_stages.h). The same values to the bit, the
 // same stored texts, the same reports in the same order, the same errors; and the corpora of the
 // expression fuzzers replayed as the fuzzers run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,7 @@
 
 #include "evaluation.h"
 #include "expression_input.h"
-#include "reference_operator_stage.h"
+#include "reference_stages.h"
 
 namespace korvel::testing {
 namespace {
@@ -137,6 +138,29 @@ TEST(Roads, GeneratedTexts) {
   }
 }
 
+// Stores whose names overlap one another, the built-in names and the letters of number texts,
+// filled in both orders, and texts made of those names: the indexed substitution stages against
+// the literal ones, and the one-pass road against both.
+TEST(Roads, OverlappingStores) {
+  static const std::vector<std::string> pieces = {
+      "v9",  "v99", "v999", "v",   "9",  "a",    "c", "2c", "c9", "x", "E", "e", "ab", "b", "in",  "sin(", "f(",
+      "fg(", "g0(", "h(",   "q()", "9(", "1E+2", "+", "-",  "*",  "/", " ", "(", ")",  "2", "0,5", "--"};
+  std::mt19937 random(17);
+  std::vector<std::string> lines(std::begin(fuzzing::kOverlappingStores), std::end(fuzzing::kOverlappingStores));
+  for (int sequence = 0; sequence < 60; ++sequence) {
+    std::vector<std::string> texts = lines;
+    if (sequence % 2 == 1) std::reverse(texts.begin(), texts.end());
+    for (int i = 0; i < 40; ++i) {
+      std::string text;
+      const int count = 1 + static_cast<int>(random() % 10);
+      for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+      if (random() % 6 == 0) text.insert(0, "w" + std::to_string(random() % 9) + " = ");
+      texts.push_back(text);
+    }
+    expectSameRoads(texts, "overlapping sequence " + std::to_string(sequence));
+  }
+}
+
 // Texts the way people write them: numbers in every form, names, groups, calls, signs, blanks,
 // juxtapositions. Most evaluate without a report; some meet a domain or a division failure.
 class WellFormed {
@@ -244,22 +268,29 @@ void failed(const char* what, std::string_view detail) {
   ADD_FAILURE() << what << " [" << detail.substr(0, 200) << "]";
 }
 
-void replay(const std::filesystem::path& folder, const detail::Bounds& bounds, std::int64_t budget,
-            bool withReference) {
+// The comparison fuzzer's seeds run twice, the second time on filled stores, as the fuzzer runs
+// them.
+void replay(const std::filesystem::path& folder, const detail::Bounds& bounds, std::int64_t budget, bool comparison) {
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fuzzing::Run stages(std::make_unique<detail::ExpressionImpl>(Path::StagesAlone, bounds), failed);
-    fuzzing::Run onePass(std::make_unique<detail::ExpressionImpl>(Path::OnePass, bounds), failed);
-    fuzzing::Run reference(makeReferenceImpl(bounds), failed);
-    std::vector<fuzzing::Run*> others = {&onePass};
-    if (withReference) others.push_back(&reference);
-    fuzzing::feed(input, budget, stages, others);
-    EXPECT_EQ(onePass.digest(), stages.digest()) << entry.path();
-    if (withReference) {
-      EXPECT_EQ(reference.digest(), stages.digest()) << entry.path();
+    for (const bool filled : {false, true}) {
+      if (filled && !comparison) break;
+      fuzzing::Run stages(std::make_unique<detail::ExpressionImpl>(Path::StagesAlone, bounds), failed);
+      fuzzing::Run onePass(std::make_unique<detail::ExpressionImpl>(Path::OnePass, bounds), failed);
+      fuzzing::Run reference(makeReferenceImpl(bounds), failed);
+      std::vector<fuzzing::Run*> others = {&onePass};
+      if (comparison) others.push_back(&reference);
+      if (filled) {
+        for (fuzzing::Run* run : {&stages, &onePass, &reference}) fuzzing::fillStores(*run);
+      }
+      fuzzing::feed(input, budget, stages, others);
+      EXPECT_EQ(onePass.digest(), stages.digest()) << entry.path() << (filled ? ", filled stores" : "");
+      if (comparison) {
+        EXPECT_EQ(reference.digest(), stages.digest()) << entry.path() << (filled ? ", filled stores" : "");
+      }
     }
     ++seeds;
   }
