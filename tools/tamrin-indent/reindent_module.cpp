@@ -4,10 +4,11 @@
 
 #include "environment/module_file.h"
 #include "environment/module_line_range.h"
+#include "environment/packed_lines.h"
 #include "errors.h"
+#include "packed_line_source.h"
 #include "tamrin/keyword_tables.h"
 #include "tamrin/memory_keyword_list.h"
-#include "tamrin/memory_line_source.h"
 #include "tamrin/memory_prompt.h"
 #include "tamrin/tabuler_module.h"
 
@@ -15,6 +16,7 @@ namespace tamrin::cli {
 namespace {
 
 using environment::ModuleFile;
+using environment::PackedLines;
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
@@ -39,10 +41,12 @@ Selection selectionFor(const ModuleFile& module, const LineRange& range) {
 }  // namespace
 
 std::string reindentModule(std::string_view bytes, const std::optional<LineRange>& range, std::size_t maxCodeBytes) {
-  ModuleFile module = ModuleFile::read(bytes);
+  // The code lines are packed, a few bytes a line beside their texts, for modules of millions.
+  PackedLines lines;
+  const ModuleFile module = ModuleFile::read(bytes, lines);
   const Selection selection = range ? selectionFor(module, *range) : Selection{1, 1, 1};
 
-  MemoryLineSource code(module.takeCodeLines(), selection, maxCodeBytes);
+  PackedLineSource code(lines, selection, maxCodeBytes);
   MemoryKeywordList closers(kRemoveTabRows);
   MemoryKeywordList openers(kAddTabRows);
   MemoryPrompt prompt;  // no answers: the first failure stops the run
@@ -57,8 +61,9 @@ std::string reindentModule(std::string_view bytes, const std::optional<LineRange
 
   // The module keeps each line that would read back as another kind of line as it was, or
   // with the blanks that keep its carriage return apart from the line feed.
-  module.setCodeLines(code.takeLines());
-  return module.write();
+  const PackedLines written = code.takeLines();
+  lines = {};
+  return module.write(written);
 }
 
 }  // namespace tamrin::cli

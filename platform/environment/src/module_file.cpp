@@ -102,7 +102,17 @@ void repairCarriageReturn(std::string& text, LineEnd end, std::string_view curre
 
 }  // namespace
 
-ModuleFile ModuleFile::read(std::string_view bytes) {
+ModuleFile ModuleFile::read(std::string_view bytes) { return read(bytes, nullptr); }
+
+ModuleFile ModuleFile::read(std::string_view bytes, PackedLines& codeLines) {
+  codeLines = {};
+  ModuleFile file = read(bytes, &codeLines);
+  for (std::size_t i = 0; i < codeLines.size(); ++i) file.keepAside(i, codeLines[i]);
+  file.taken_ = true;
+  return file;
+}
+
+ModuleFile ModuleFile::read(std::string_view bytes, PackedLines* codeLines) {
   ModuleFile file;
   if (bytes.starts_with(kUtf8ByteOrderMark)) {
     file.byteOrderMark_ = true;
@@ -111,7 +121,12 @@ ModuleFile ModuleFile::read(std::string_view bytes) {
   if (detail::firstInvalidUtf8(bytes)) file.encoding_ = Encoding::Windows1252;
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   file.ends_.reserve(lines);
-  file.code_.reserve(lines);
+  if (codeLines != nullptr) {
+    codeLines->reserve(lines, bytes.size());
+  } else {
+    file.code_.reserve(lines);
+  }
+  std::string converted;
   HeaderReader header;
   while (!bytes.empty()) {
     const std::size_t lf = bytes.find('\n');
@@ -130,6 +145,13 @@ ModuleFile ModuleFile::read(std::string_view bytes) {
     if (inHeader) file.headerLength_ = position + 1;
     if (inHeader || text.starts_with("Attribute ")) {
       file.hidden_.push_back({position, std::string(text)});
+    } else if (codeLines != nullptr) {
+      if (file.encoding_ == Encoding::Windows1252) {
+        converted.clear();
+        detail::appendWindows1252AsUtf8(text, converted);
+        text = converted;
+      }
+      codeLines->push_back(text);
     } else if (file.encoding_ == Encoding::Utf8) {
       file.code_.emplace_back(text);
     } else {
@@ -146,9 +168,38 @@ ModuleFile ModuleFile::read(std::string_view bytes) {
 
 std::string ModuleFile::write() const {
   checkInPlace();
-  std::size_t size = byteOrderMark_ ? kUtf8ByteOrderMark.size() : 0;
-  for (const std::string& line : code_) size += line.size() + 2;
-  for (const HiddenLine& line : hidden_) size += line.text.size() + 2;
+  std::size_t codeBytes = 0;
+  for (const std::string& line : code_) codeBytes += line.size();
+  return writeWith(codeBytes, [&](std::size_t index, std::size_t) { return std::string_view(code_[index]); });
+}
+
+std::string ModuleFile::write(const PackedLines& codeLines) const {
+  if (!taken_) throw std::logic_error("a module file's own code lines are written without others");
+  if (codeLines.size() != ends_.size() - hidden_.size()) {
+    throw std::invalid_argument("a module file keeps its number of code lines");
+  }
+  // The repairs of setCodeLines on lines taken out, one line at a time.
+  auto taken = takenCurrent_.begin();
+  std::string line;
+  return writeWith(codeLines.bytes(), [&](std::size_t index, std::size_t position) -> std::string_view {
+    const std::string_view text = codeLines[index];
+    checkNoLineFeed(text);
+    const std::string* current = nullptr;
+    if (taken != takenCurrent_.end() && taken->first == index) current = &(taken++)->second;
+    // Most lines need no repair, and are written from where they are.
+    if (current == nullptr && !text.ends_with('\r') && !wouldHide(index, text)) return text;
+    line.assign(text);
+    repairHiding(index, line, current);
+    repairCarriageReturn(line, ends_[position], current != nullptr ? std::string_view(*current) : "");
+    return line;
+  });
+}
+
+template <class CodeLine>
+std::string ModuleFile::writeWith(std::size_t codeBytes, CodeLine&& codeLine) const {
+  std::size_t size = (byteOrderMark_ ? kUtf8ByteOrderMark.size() : 0) + codeBytes;
+  for (const HiddenLine& line : hidden_) size += line.text.size();
+  for (const LineEnd end : ends_) size += end == LineEnd::CrLf ? 2 : end == LineEnd::Lf ? 1 : 0;
   std::string bytes;
   bytes.reserve(size);
   if (byteOrderMark_) bytes += kUtf8ByteOrderMark;
@@ -158,14 +209,14 @@ std::string ModuleFile::write() const {
     if (hidden != hidden_.end() && hidden->position == i) {
       bytes += (hidden++)->text;
     } else if (encoding_ == Encoding::Utf8) {
-      const std::string& line = code_[code];
+      const std::string_view line = codeLine(code, i);
       if (const auto invalid = detail::firstInvalidUtf8(line)) {
         failToEncode(code, {true, static_cast<unsigned char>(line[*invalid])});
       }
       bytes += line;
       ++code;
     } else {
-      if (const auto fault = detail::appendUtf8AsWindows1252(code_[code], bytes)) failToEncode(code, *fault);
+      if (const auto fault = detail::appendUtf8AsWindows1252(codeLine(code, i), bytes)) failToEncode(code, *fault);
       ++code;
     }
     if (ends_[i] == LineEnd::CrLf) bytes += '\r';
@@ -263,14 +314,16 @@ void ModuleFile::replaceCodeLine(std::size_t index, std::string_view text) {
 
 std::vector<std::string> ModuleFile::takeCodeLines() {
   checkInPlace();
-  // A repair looks at the current text only for a line whose content, bare, would read as
-  // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
-  for (std::size_t i = 0; i < code_.size(); ++i) {
-    const std::string_view bare = trimIndentation(code_[i]);
-    if (bare.ends_with('\r') || wouldHide(i, bare)) takenCurrent_.emplace_back(i, code_[i]);
-  }
+  for (std::size_t i = 0; i < code_.size(); ++i) keepAside(i, code_[i]);
   taken_ = true;
   return std::exchange(code_, {});
+}
+
+void ModuleFile::keepAside(std::size_t index, std::string_view line) {
+  // A repair looks at the current text only for a line whose content, bare, would read as
+  // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
+  const std::string_view bare = trimIndentation(line);
+  if (bare.ends_with('\r') || wouldHide(index, bare)) takenCurrent_.emplace_back(index, line);
 }
 
 void ModuleFile::setCodeLines(std::vector<std::string> lines) {

@@ -250,6 +250,32 @@ TEST(ModuleFileEdits, LinesTakenOutArePutBackRepaired) {
   EXPECT_EQ(file.write(), kClass);
 }
 
+// Read into packed lines, a module writes others in their place with the same repairs.
+TEST(ModuleFileEdits, PackedLinesAreWrittenRepaired) {
+  for (const RepairCase& c : kRepairs) {
+    PackedLines read;
+    const ModuleFile packed = ModuleFile::read(c.file, read);
+    PackedLines lines;
+    for (std::size_t i = 0; i < read.size(); ++i) lines.push_back(i == c.index ? c.text : read[i]);
+    ModuleFile file = ModuleFile::read(c.file);
+    file.replaceCodeLine(c.index, c.text);
+    EXPECT_EQ(packed.write(lines), file.write()) << c.rule;
+  }
+
+  PackedLines read;
+  const ModuleFile file = ModuleFile::read(kClass, read);
+  EXPECT_TRUE(file.codeLines().empty());
+  EXPECT_THROW(file.write(), std::logic_error);
+  EXPECT_EQ(file.write(read), kClass);
+  PackedLines fewer;
+  fewer.push_back("x");
+  EXPECT_THROW(file.write(fewer), std::invalid_argument);
+  PackedLines withLineFeed;
+  for (std::size_t i = 0; i < read.size(); ++i) withLineFeed.push_back(i == 1 ? "x\ny" : read[i]);
+  EXPECT_THROW(file.write(withLineFeed), std::invalid_argument);
+  EXPECT_THROW(ModuleFile::read(kClass).write(read), std::logic_error);
+}
+
 TEST(ModuleFileEdits, SetCodeLinesRepairsEachChangedLine) {
   ModuleFile file = ModuleFile::read("Sub A()\n  Attribute A.B = 0\r\n  x \r \nEnd Sub");
   file.setCodeLines({"Sub A()", "Attribute A.B = 0", "\tx \r", "Attribute y"});

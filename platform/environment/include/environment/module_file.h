@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "environment/packed_lines.h"
+
 namespace environment {
 
 enum class LineEnd : std::uint8_t { None, Lf, CrLf };
@@ -30,11 +32,17 @@ class ModuleFile {
 public:
   // Any bytes read; a UTF-8 byte order mark is kept apart and written back first.
   static ModuleFile read(std::string_view bytes);
+  // For a re-indentation of millions of lines: reads as above, but the code lines go into
+  // `codeLines`, packed, and the module holds none, as after takeCodeLines.
+  static ModuleFile read(std::string_view bytes, PackedLines& codeLines);
   // Throws ModuleFileError (naming no file) for a code line that the encoding cannot hold: a
   // character beyond Windows-1252, or bytes that are not UTF-8. The encoding is only ever
   // guessed: a Windows-1252 file whose edits took out every byte that UTF-8 refuses, while
   // other bytes beyond ASCII stay, reads back as UTF-8.
   std::string write() const;
+  // The bytes of a module read into packed lines, with `codeLines` in the place of its own, as
+  // setCodeLines would store them, then write; the module stays as it is. Throws as both do.
+  std::string write(const PackedLines& codeLines) const;
 
   Encoding encoding() const { return encoding_; }
   // The encoding that writing uses from now on, for a module that is not yet a file (its code
@@ -114,6 +122,14 @@ private:
     std::span<const std::string> lines;
   };
 
+  static ModuleFile read(std::string_view bytes, PackedLines* codeLines);
+  // The bytes, with the text of code line `index` (at `position` among the file's lines) as
+  // `codeLine(index, position)` gives it, a view holding no line feed, asked once in order;
+  // `codeBytes` is what all of them take.
+  template <class CodeLine>
+  std::string writeWith(std::size_t codeBytes, CodeLine&& codeLine) const;
+  // Keeps the current text of a code line being taken out if a repair may need it.
+  void keepAside(std::size_t index, std::string_view line);
   std::size_t codeLinesBefore(std::size_t position) const;
   void checkInPlace() const;
   void checkIndex(std::size_t index) const;

@@ -1,6 +1,7 @@
 // The server's memory: a body's room grows with the bytes that came, not with what its header
 // claims, and a formatting answer of millions of edits is written as its edits are found, never
-// held whole, so that the server stays within 300 MB and six times the size of the didOpen body.
+// held whole, and the run over a document at the size limit takes a few bytes a line, so that
+// the server stays within 300 MB and six times the size of the didOpen body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "lsp_client.h"
+#include "open_documents.h"
 #include "reindent_module.h"
 
 namespace lsp_test {
@@ -103,6 +105,25 @@ TEST(LanguageServerMemory, AnswerOfMillionsOfEditsIsWholeWithinTheBound) {
   if (!kSanitized) {
     EXPECT_LE(client.peakResidentBytes(), bound(openBody));
   }
+  client.notify("exit");
+  EXPECT_EQ(client.exitStatus(), 0);
+}
+
+TEST(LanguageServerMemory, ModuleOfTheMostLinesAtTheLimitIsFormattedWithinTheBound) {
+  // Empty lines, the most lines for the fewest bytes: 67 million, each of them a code line of the
+  // run, which has nothing to change.
+  if (kSanitized) GTEST_SKIP() << "the bound is not checked under the sanitizers";
+  const std::string text(tamrin::lsp::kMaxDocumentBytes, '\n');
+  const json open = documentItem(kUri, text);
+  const std::size_t openBody =
+      json{{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"}, {"params", open}}.dump().size();
+
+  LspClient client;
+  client.initialize();
+  client.notify("textDocument/didOpen", open);
+  EXPECT_EQ(client.call("textDocument/formatting", documentId(kUri))["result"], json::array());
+  EXPECT_EQ(client.call("shutdown")["result"], nullptr);
+  EXPECT_LE(client.peakResidentBytes(), bound(openBody));
   client.notify("exit");
   EXPECT_EQ(client.exitStatus(), 0);
 }
