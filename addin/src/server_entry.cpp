@@ -4,7 +4,7 @@
 #include "automation/server.h"
 #include "environment/addin_record.h"
 #include "mzuradid.h"
-#include "objects.h"
+#include "server_objects.h"
 #include "type_library.h"
 
 namespace ardemix {

@@ -8,7 +8,7 @@
 #include "automation/registry.h"
 #include "failures.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
@@ -17,7 +17,7 @@ using automation::Status;
 
 namespace {
 
-Status addInStatus(std::string_view progId, const vbide::Failure& failure) {
+Status addInStatus(std::string_view progId, const vbide::ModelFailure& failure) {
   return model::addInStatus(progId, failure.number, failure.description);
 }
 Status addInStatus(std::string_view progId, const Status& status) {

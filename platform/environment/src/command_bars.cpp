@@ -6,7 +6,7 @@
 #include "failures.h"
 #include "forms/services.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 

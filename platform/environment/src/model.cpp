@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 

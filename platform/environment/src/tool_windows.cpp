@@ -4,7 +4,7 @@
 
 #include "failures.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
