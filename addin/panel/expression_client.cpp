@@ -24,10 +24,10 @@ void ExpressionClient::create() {
   if (object_) return;
   automation::Ref<automation::Dispatch> object;
   automation::check(automation::createObject(kExpressionProgId, object));
-  DispId expression = 0;
-  DispId evaluer = 0;
-  automation::check(object->idOfName("Expression", expression));
-  automation::check(object->idOfName("Evaluer", evaluer));
+  automation::DispIdCache ids;
+  DispId unused = 0;
+  automation::check(ids.find(*object, "Expression", unused));
+  automation::check(ids.find(*object, "Evaluer", unused));
 
   const automation::InterfaceInfo* events = automation::defaultEventInterface(object);
   const automation::MemberInfo* evalError = events ? events->findByName("EvalError") : nullptr;
@@ -43,19 +43,22 @@ void ExpressionClient::create() {
       automation::connectEvents(object, events->iid, automation::makeEventSink(events, record), connection));
 
   object_ = std::move(object);
-  expressionId_ = expression;
-  evaluerId_ = evaluer;
+  ids_ = std::move(ids);
   connection_ = std::move(connection);
 }
 
 double ExpressionClient::evaluate(std::string_view text) {
   create();
   reports_.clear();
+  DispId expression = 0;
+  DispId evaluer = 0;
+  automation::check(ids_.find(*object_, "Expression", expression));
+  automation::check(ids_.find(*object_, "Evaluer", evaluer));
   Variant value(text);
   Variant nothing;
-  automation::check(object_->invoke(expressionId_, automation::InvokeKind::PropertyPut, {&value, 1}, nothing));
+  automation::check(object_->invoke(expression, automation::InvokeKind::PropertyPut, {&value, 1}, nothing));
   Variant result;
-  automation::check(object_->invoke(evaluerId_, automation::InvokeKind::Method, {}, result));
+  automation::check(object_->invoke(evaluer, automation::InvokeKind::Method, {}, result));
   const auto number = result.number();
   if (!number)
     throw Error(automation::code::typeMismatch,

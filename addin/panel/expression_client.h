@@ -1,6 +1,6 @@
 // The panel's Korvel Expression (uneExpression), reached as any separate client reaches it:
 // created from "Zentrix.Expression" through the registry, its EvalError advised, its Expression
-// property and Evaluer called by dispatch with identifiers looked up once. Nothing of Korvel is
+// property and Evaluer called by dispatch with identifiers looked up once, on creation. Nothing of Korvel is
 // linked. When Korvel cannot be created, the next evaluation tries again.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/events.h"
+#include "automation/late_bound.h"
 #include "eval_reports.h"
 
 namespace ardemix {
@@ -36,8 +37,7 @@ public:
 
 private:
   automation::Ref<automation::Dispatch> object_;
-  automation::DispId expressionId_ = 0;
-  automation::DispId evaluerId_ = 0;
+  automation::DispIdCache ids_;  // Expression and Evaluer while the object exists, else empty
   automation::EventConnection connection_;
   EvalReports reports_;
 };

@@ -20,8 +20,8 @@
 #include "forms/text_box.h"
 #include "history.h"
 #include "key_release.h"
-#include "objects.h"
 #include "report_mark.h"
+#include "server_objects.h"
 
 namespace ardemix {
 

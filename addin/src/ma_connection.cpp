@@ -21,7 +21,7 @@
 #include "forms/services.h"
 #include "library_resources.h"
 #include "mzuradid.h"
-#include "objects.h"
+#include "server_objects.h"
 #include "type_library.h"
 
 namespace ardemix {

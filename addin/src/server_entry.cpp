@@ -4,13 +4,12 @@
 #include "automation/server.h"
 #include "environment/addin_record.h"
 #include "mzuradid.h"
-#include "objects.h"
+#include "server_objects.h"
 #include "type_library.h"
 
 namespace ardemix {
 
 using automation::Ref;
-using automation::Status;
 
 automation::ServerObjectCount& serverObjects() noexcept {
   static automation::ServerObjectCount count;
@@ -28,36 +27,18 @@ static environment::AddInRecord addInRecord() {
   return record;
 }
 
-static Status registerServer(const char* libraryPath) noexcept {
-  return automation::registerTypeLibrary(libraryPath, ardemixLibrary(), [](automation::RegistryData& data) {
-    environment::writeAddInRecord(data, addInRecord());
-  });
-}
+static void writeRecords(automation::RegistryData& data) { environment::writeAddInRecord(data, addInRecord()); }
+static void removeRecords(automation::RegistryData& data) { environment::removeAddInRecord(data, maConnectionProgId); }
 
-static Status unregisterServer(const char* libraryPath) noexcept {
-  return automation::unregisterTypeLibrary(libraryPath, ardemixLibrary(), [](automation::RegistryData& data) {
-    environment::removeAddInRecord(data, maConnectionProgId);
-  });
-}
-
-static Status classFactory(const automation::Guid& clsid, Ref<automation::ClassFactory>& factory) noexcept {
-  return automation::guarded([&] {
-    if (clsid == maConnectionClsid) {
-      factory = automation::makeClassFactory(&makeMaConnection);
-    } else if (clsid == udZuradidClsid) {
-      factory = automation::makeClassFactory(&makeUDZuradid);
-    } else {
-      throw automation::Error(automation::code::classNotProvided, "Ardemix has no class " + clsid.toString());
-    }
-  });
+static Ref<automation::Unknown> create(const automation::ClassInfo& info) {
+  return info.clsid == maConnectionClsid ? makeMaConnection() : makeUDZuradid();
 }
 
 // The shared objects outlive a connection object that was let go without its disconnection.
 static bool canUnload() noexcept { return serverObjects().none() && mZuradid::empty(); }
 
-static const automation::ServerEntry s_entry{
-    automation::serverEntryVersion, &ardemixLibrary, &registerServer, &unregisterServer, &classFactory, &canUnload};
+static const automation::ServerDefinition s_server{&ardemixLibrary, &create, &canUnload, &writeRecords, &removeRecords};
 
 }  // namespace ardemix
 
-AUTOMATION_SERVER_ENTRY { return &ardemix::s_entry; }
+AUTOMATION_SERVER_ENTRY { return automation::serverEntry<ardemix::s_server>(); }

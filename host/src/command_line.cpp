@@ -30,9 +30,9 @@ std::string optionValue(std::span<const std::string_view> args, std::size_t& i, 
   } else if (i + 1 < args.size()) {
     value = args[++i];
   } else {
-    throw UsageError(std::string(name) + " attend une valeur");
+    throw CommandLineError(std::string(name) + " attend une valeur");
   }
-  if (value.empty()) throw UsageError(std::string(name) + " attend une valeur non vide");
+  if (value.empty()) throw CommandLineError(std::string(name) + " attend une valeur non vide");
   return std::string(value);
 }
 
@@ -48,7 +48,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (onlyFiles || arg == "-" || !arg.starts_with('-')) {
-      if (arg.empty()) throw UsageError("un nom de FICHIER ne peut pas être vide");
+      if (arg.empty()) throw CommandLineError("un nom de FICHIER ne peut pas être vide");
       line.files.emplace_back(arg);
     } else if (arg == "--") {
       onlyFiles = true;
@@ -59,10 +59,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
     } else if (isOption(arg, "--connect")) {
       line.connect.push_back(optionValue(args, i, "--connect"));
     } else if (isOption(arg, "--screenshot")) {
-      if (line.screenshot) throw UsageError("--screenshot est donné deux fois");
+      if (line.screenshot) throw CommandLineError("--screenshot est donné deux fois");
       line.screenshot = optionValue(args, i, "--screenshot");
     } else {
-      throw UsageError("option inconnue « " + std::string(arg) + " »");
+      throw CommandLineError("option inconnue « " + std::string(arg) + " »");
     }
   }
   return line;

@@ -26,12 +26,12 @@ struct CommandLine {
   bool version = false;
 };
 
-class UsageError : public std::runtime_error {
+class CommandLineError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
-// `args` without the program's name. Throws UsageError naming what it refused, in French.
+// `args` without the program's name. Throws CommandLineError naming what it refused, in French.
 CommandLine parseCommandLine(std::span<const std::string_view> args);
 
 // The text that --help prints, in French.

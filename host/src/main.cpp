@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   atelier::CommandLine line;
   try {
     line = atelier::parseCommandLine(args);
-  } catch (const atelier::UsageError& e) {
+  } catch (const atelier::CommandLineError& e) {
     std::fprintf(stderr, "atelier : %s\nLancez atelier --help pour en savoir plus.\n", e.what());
     return atelier::ExitUsage;
   }

@@ -49,7 +49,7 @@ TEST(AtelierCommandLine, RefusesWhatItCannotUnderstand) {
     try {
       parse(c.args);
       ADD_FAILURE() << "accepted " << c.message;
-    } catch (const UsageError& e) {
+    } catch (const CommandLineError& e) {
       EXPECT_EQ(e.what(), c.message);
     }
   }

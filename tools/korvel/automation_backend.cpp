@@ -56,14 +56,14 @@ public:
       expression_.put("Expression", text);
       const auto result = expression_.call("Evaluer").number();
       if (result) outcome.result = *result;
-      else outcome.error = Failure{"", "Evaluer returned no number"};
+      else outcome.error = EvaluationFailure{"", "Evaluer returned no number"};
     } catch (const automation::Error& e) {
-      outcome.error = Failure{kindOfCode(e.code()), e.what()};
+      outcome.error = EvaluationFailure{kindOfCode(e.code()), e.what()};
     }
     try {
       outcome.stored = textOf(expression_.get("Expression"));
     } catch (const automation::Error& e) {
-      if (!outcome.error) outcome.error = Failure{kindOfCode(e.code()), e.what()};
+      if (!outcome.error) outcome.error = EvaluationFailure{kindOfCode(e.code()), e.what()};
     }
     outcome.reports = std::move(reports_);
     reports_.clear();

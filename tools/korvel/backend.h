@@ -15,7 +15,7 @@ struct Report {
   std::string strExpression;
 };
 
-struct Failure {
+struct EvaluationFailure {
   std::string kind;         // "invalid_argument", "overflow", ... ; empty when unknown
   std::string description;  // the description the evaluator gave
 };
@@ -24,7 +24,7 @@ struct Outcome {
   std::optional<double> result;  // empty when Evaluer failed
   std::string stored;            // the Expression property after Evaluer
   std::vector<Report> reports;   // in the order they were raised
-  std::optional<Failure> error;
+  std::optional<EvaluationFailure> error;
 };
 
 class Backend {

@@ -20,7 +20,8 @@ Outcome DirectBackend::evaluate(const std::string& text) {
   try {
     outcome.result = expression_.Evaluer();
   } catch (const korvel::Error& error) {
-    outcome.error = Failure{std::string(korvel::rowOf(error.kind()).jsonName), std::string(error.description())};
+    outcome.error =
+        EvaluationFailure{std::string(korvel::rowOf(error.kind()).jsonName), std::string(error.description())};
   }
   outcome.stored = expression_.expression();
   outcome.reports = std::move(reports_);

@@ -16,12 +16,12 @@
 
 #include "automation_backend.h"
 #include "direct_backend.h"
+#include "evaluation_session.h"
 #include "exit_status.h"
 #include "json_output.h"
 #include "line_output.h"
 #include "output_stream.h"
 #include "repl.h"
-#include "session.h"
 #include "standard_descriptors.h"
 #include "standard_input.h"
 #include "stream_error.h"
@@ -89,7 +89,7 @@ std::unique_ptr<Output> makeOutput(const Options& options, Streams& streams, boo
 int answerAll(const Options& options, Backend& backend, Streams& streams) {
   // The TEXTs answer as they do without a prompt, so their reports go to standard error.
   const auto output = makeOutput(options, streams, false);
-  Session session(backend, *output);
+  EvaluationSession session(backend, *output);
   for (const std::string& text : options.texts) {
     if (text == kStandardInput) {
       session.answerLines(streams.in);
@@ -101,7 +101,7 @@ int answerAll(const Options& options, Backend& backend, Streams& streams) {
   bool anyFailed = session.anyFailed();
   if (options.interactive) {
     const auto promptOutput = makeOutput(options, streams, true);
-    Session prompt(backend, *promptOutput);
+    EvaluationSession prompt(backend, *promptOutput);
     runRepl(prompt, streams.in, streams.out);
     anyFailed = anyFailed || prompt.anyFailed();
   }

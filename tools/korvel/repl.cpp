@@ -130,7 +130,7 @@ std::wstring_view withoutLineEnd(std::wstring_view line) {
 
 }  // namespace
 
-void runRepl(Session& session, StandardInput& in, OutputStream& out) {
+void runRepl(EvaluationSession& session, StandardInput& in, OutputStream& out) {
   const bool terminal = isatty(in.fd()) == 1;
   // Only for showing characters as the terminal expects them; texts stay bytes throughout.
   if (terminal) std::setlocale(LC_CTYPE, "");

@@ -3,14 +3,14 @@
 // variables kept; during an evaluation it ends the command as it ends any other.
 #pragma once
 
+#include "evaluation_session.h"
 #include "output_stream.h"
-#include "session.h"
 #include "standard_input.h"
 
 namespace korvel::cli {
 
 // Answers each line on `session`; `out` is the stream the editor shows itself on. Throws
 // StreamError when standard input cannot be read or an answer cannot be written.
-void runRepl(Session& session, StandardInput& in, OutputStream& out);
+void runRepl(EvaluationSession& session, StandardInput& in, OutputStream& out);
 
 }  // namespace korvel::cli

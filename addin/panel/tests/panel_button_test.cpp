@@ -1,7 +1,10 @@
 // The button: TabulerModule over the active code window of an in-memory environment that has
 // connected the add-in (so that leVBE is its root object and the panel lives in its tool
 // window), then the focus in TXTtwips.
+#include <cstdint>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "environment/memory_environment.h"
@@ -64,13 +67,66 @@ protected:
   std::shared_ptr<environment::MemoryCodeWindow> window;
 };
 
-TEST_F(Button, ReindentsTheWholeModuleThenSelectsTheLeftZone) {
+// A run of the whole module: what the environment refuses of its replacements, what the user
+// answers to the question a refusal asks, and the lines, question and beeps that it leaves.
+struct ButtonCase {
+  const char* name;
+  std::optional<environment::Refusal> refusal;  // of CodeModule.ReplaceLine
+  std::optional<std::int32_t> answer;
+  std::uint32_t askedAtLine;  // the line the question names; 0 when nothing is asked
+  std::vector<std::string> lines;
+  int beeps;
+};
+
+std::vector<std::string> withLine(std::vector<std::string> lines, std::size_t index, std::string line) {
+  lines[index] = std::move(line);
+  return lines;
+}
+
+const ButtonCase kRuns[] = {
+    // The whole module reindented, then the left zone selected.
+    {"NothingRefused", std::nullopt, std::nullopt, 0, kIndented, 1},
+    // Yes goes on with the lines after the refused one.
+    {"YesGoesOnAfterTheRefusedLine", environment::Refusal::only(2), forms::answer::yes, 2,
+     withLine(kIndented, 1, "If x Then"), 1},
+    // No ends the run where it stands, without the beep.
+    {"NoEndsTheRunWithoutTheBeep",
+     environment::Refusal::from(3),
+     forms::answer::no,
+     3,
+     {"Private Sub A()", "\tIf x Then", "   y = 1", "Else", "End If", "Select Case y", "Case 1", "If z Then w = 1",
+      "End Select", "End Sub"},
+     0},
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class ButtonRun : public Button, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonRun, LeavesItsLinesQuestionAndBeeps) {
+  const ButtonCase& run = GetParam();
+  if (run.refusal) model->refuse("CodeModule.ReplaceLine", *run.refusal);
+  if (run.answer) services.queueMessage(*run.answer);
   click();
-  EXPECT_EQ(lines(), kIndented);
-  EXPECT_EQ(services.beeps(), 1);
-  EXPECT_TRUE(services.questions().empty());
+  if (run.askedAtLine == 0) {
+    EXPECT_TRUE(services.questions().empty());
+  } else {
+    ASSERT_EQ(services.questions().size(), 1u);
+    const auto& question = services.questions()[0];
+    EXPECT_EQ(question.box, forms::ScriptedServices::Question::Box::Message);
+    EXPECT_EQ(question.title, "ERREUR n°1004");
+    EXPECT_EQ(question.prompt, "Erreur dans Tamrin ligne :" + std::to_string(run.askedAtLine) + "\r" +
+                                   std::string(environment::vbide::failure::refused.description) +
+                                   "\rContinuer de tabuler ?");
+    EXPECT_EQ(question.style, 20);
+  }
+  EXPECT_EQ(lines(), run.lines);
+  EXPECT_EQ(services.beeps(), run.beeps);
   expectFocusInTXTtwipsAllSelected();
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ButtonRun, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Button, ReindentsTheSelectedLinesFromTheirColumn) {
   window->select(3, 5, 5, 1);  // lines 3 to 5 from column 5, the last one included
@@ -79,38 +135,6 @@ TEST_F(Button, ReindentsTheSelectedLinesFromTheirColumn) {
   const auto all = lines();
   EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 5), expected);
   EXPECT_EQ(all[5], "Select Case y");
-  expectFocusInTXTtwipsAllSelected();
-}
-
-// A refused replacement asks whether to go on; Yes goes on with the lines after it.
-TEST_F(Button, AFailureAsksWhetherToGoOn) {
-  model->refuse("CodeModule.ReplaceLine", environment::Refusal::only(2));
-  services.queueMessage(forms::answer::yes);
-  click();
-  ASSERT_EQ(services.questions().size(), 1u);
-  const auto& question = services.questions()[0];
-  EXPECT_EQ(question.box, forms::ScriptedServices::Question::Box::Message);
-  EXPECT_EQ(question.title, "ERREUR n°1004");
-  EXPECT_EQ(question.prompt, "Erreur dans Tamrin ligne :2\r" +
-                                 std::string(environment::vbide::failure::refused.description) +
-                                 "\rContinuer de tabuler ?");
-  EXPECT_EQ(question.style, 20);
-  std::vector<std::string> expected = kIndented;
-  expected[1] = "If x Then";
-  EXPECT_EQ(lines(), expected);
-  EXPECT_EQ(services.beeps(), 1);
-  expectFocusInTXTtwipsAllSelected();
-}
-
-TEST_F(Button, NoAnswerEndsTheRunWithoutTheBeep) {
-  model->refuse("CodeModule.ReplaceLine", environment::Refusal::from(3));
-  services.queueMessage(forms::answer::no);
-  click();
-  EXPECT_EQ(services.questions().size(), 1u);
-  const auto all = lines();
-  EXPECT_EQ(all[1], "\tIf x Then");
-  EXPECT_EQ(all[2], "   y = 1");
-  EXPECT_EQ(services.beeps(), 0);
   expectFocusInTXTtwipsAllSelected();
 }
 

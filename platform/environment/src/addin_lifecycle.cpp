@@ -8,7 +8,7 @@
 #include "automation/registry.h"
 #include "failures.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
@@ -17,7 +17,7 @@ using automation::Status;
 
 namespace {
 
-Status addInStatus(std::string_view progId, const vbide::Failure& failure) {
+Status addInStatus(std::string_view progId, const vbide::ModelFailure& failure) {
   return model::addInStatus(progId, failure.number, failure.description);
 }
 Status addInStatus(std::string_view progId, const Status& status) {
@@ -26,18 +26,6 @@ Status addInStatus(std::string_view progId, const Status& status) {
 
 }  // namespace
 
-Environment::Impl::AddInSlot& Environment::Impl::slot(std::string_view progId) {
-  const auto it = std::find_if(slots_.begin(), slots_.end(),
-                               [&](const auto& s) { return automation::equalNames(s.progId, progId); });
-  if (it != slots_.end()) return *it;
-  return slots_.emplace_back(AddInSlot{nextSlot_++, std::string(progId), {}});
-}
-
-Environment::Impl::AddInSlot* Environment::Impl::slotById(std::uint64_t id) noexcept {
-  const auto it = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.id == id; });
-  return it == slots_.end() ? nullptr : &*it;
-}
-
 Ref<vbide::IAddIn> Environment::Impl::addInObject(std::string_view progId) {
   const AddInSlot& found = slot(progId);
   const model::Thing thing{model::ThingKind::AddIn, found.id};
@@ -45,34 +33,16 @@ Ref<vbide::IAddIn> Environment::Impl::addInObject(std::string_view progId) {
       .query<vbide::IAddIn>();
 }
 
-Environment::Impl::Connection* Environment::Impl::findConnection(std::string_view progId) noexcept {
-  const auto it = std::find_if(connections_.begin(), connections_.end(),
-                               [&](const auto& c) { return automation::equalNames(c.progId, progId); });
-  return it == connections_.end() ? nullptr : &*it;
-}
-
-const Environment::Impl::Connection* Environment::Impl::findConnection(std::string_view progId) const noexcept {
-  return const_cast<Impl*>(this)->findConnection(progId);
-}
-
 Ref<automation::Dispatch> Environment::Impl::connectedObject(std::string_view progId) const {
-  const Connection* found = findConnection(progId);
+  const model::Connection* found = addIns_.findConnection(progId);
   return found ? found->object : Ref<automation::Dispatch>();
 }
 
-bool Environment::Impl::isConnected(std::string_view progId) const noexcept {
-  return findConnection(progId) != nullptr;
-}
-
-std::vector<std::string> Environment::Impl::connectedAddIns() const {
-  std::vector<std::string> progIds;
-  for (const Connection& c : connections_) progIds.push_back(c.progId);
-  return progIds;
-}
-
 Status Environment::Impl::connect(std::string_view progId, ConnectMode mode) {
-  if (const Connection* already = findConnection(progId))
-    return already->phase == Phase::Connected ? Status() : addInStatus(progId, vbide::failure::connectionUnderway);
+  if (const model::Connection* already = addIns_.findConnection(progId))
+    return already->phase == model::ConnectionPhase::Connected
+               ? Status()
+               : addInStatus(progId, vbide::failure::connectionUnderway);
   Ref<automation::Dispatch> object;
   if (Status s = automation::createObject(progId, object); !s) return addInStatus(progId, s);
   const Ref<AddInConnection> connection = object.query<AddInConnection>();
@@ -83,7 +53,8 @@ Status Environment::Impl::connect(std::string_view progId, ConnectMode mode) {
   if (Status s = automation::guarded([&] {
         application = vbe();
         addInInst = addInObject(progId);
-        connections_.push_back(Connection{std::string(progId), Phase::Connecting, object, connection});
+        addIns_.addConnection(
+            model::Connection{std::string(progId), model::ConnectionPhase::Connecting, object, connection});
       });
       !s)
     return addInStatus(progId, s);
@@ -93,15 +64,15 @@ Status Environment::Impl::connect(std::string_view progId, ConnectMode mode) {
     const Status closed = automation::guarded([&] { letGo(progId); });
     return addInStatus(progId, closed ? connected : closed);
   }
-  findConnection(progId)->phase = Phase::Connected;
+  addIns_.findConnection(progId)->phase = model::ConnectionPhase::Connected;
   return {};
 }
 
 Status Environment::Impl::disconnect(std::string_view progId, DisconnectMode mode) {
-  Connection* found = findConnection(progId);
+  model::Connection* found = addIns_.findConnection(progId);
   if (!found) return addInStatus(progId, vbide::failure::notConnected);
-  if (found->phase != Phase::Connected) return addInStatus(progId, vbide::failure::connectionUnderway);
-  found->phase = Phase::Disconnecting;
+  if (found->phase != model::ConnectionPhase::Connected) return addInStatus(progId, vbide::failure::connectionUnderway);
+  found->phase = model::ConnectionPhase::Disconnecting;
   // Kept apart: OnDisconnection may connect other add-ins, which moves the connections.
   const Ref<AddInConnection> connection = found->connection;
   automation::Variant::Array custom;
@@ -113,11 +84,8 @@ Status Environment::Impl::disconnect(std::string_view progId, DisconnectMode mod
 
 void Environment::Impl::letGo(std::string_view progId) {
   closeToolWindowsOf(progId);
-  const auto it = std::find_if(connections_.begin(), connections_.end(),
-                               [&](const auto& c) { return automation::equalNames(c.progId, progId); });
   // Released after the model is consistent again: the add-in's last references may call it.
-  const Connection gone = std::move(*it);
-  connections_.erase(it);
+  const model::Connection gone = addIns_.removeConnection(progId);
   const Ref<automation::Dispatch> putObject = std::move(slot(progId).object);
 }
 
@@ -125,8 +93,8 @@ std::vector<Status> Environment::Impl::disconnectAll(DisconnectMode mode) {
   std::vector<Status> failures;
   const std::vector<std::string> progIds = connectedAddIns();
   for (auto it = progIds.rbegin(); it != progIds.rend(); ++it) {
-    const Connection* c = findConnection(*it);
-    if (!c || c->phase != Phase::Connected) continue;
+    const model::Connection* c = addIns_.findConnection(*it);
+    if (!c || c->phase != model::ConnectionPhase::Connected) continue;
     if (Status s = disconnect(*it, mode); !s) failures.push_back(std::move(s));
   }
   return failures;
@@ -156,5 +124,46 @@ Status Environment::Impl::setLoadAtStartup(std::string_view progId, bool atStart
   });
   return s ? s : addInStatus(progId, s);
 }
+
+namespace model {
+
+AddInSlot& AddInTable::slot(std::string_view progId) {
+  const auto it = std::find_if(slots_.begin(), slots_.end(),
+                               [&](const auto& s) { return automation::equalNames(s.progId, progId); });
+  if (it != slots_.end()) return *it;
+  return slots_.emplace_back(AddInSlot{nextSlot_++, std::string(progId), {}});
+}
+
+AddInSlot* AddInTable::slotById(std::uint64_t id) noexcept {
+  const auto it = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s.id == id; });
+  return it == slots_.end() ? nullptr : &*it;
+}
+
+Connection* AddInTable::findConnection(std::string_view progId) noexcept {
+  const auto it = std::find_if(connections_.begin(), connections_.end(),
+                               [&](const auto& c) { return automation::equalNames(c.progId, progId); });
+  return it == connections_.end() ? nullptr : &*it;
+}
+
+const Connection* AddInTable::findConnection(std::string_view progId) const noexcept {
+  return const_cast<AddInTable*>(this)->findConnection(progId);
+}
+
+void AddInTable::addConnection(Connection connection) { connections_.push_back(std::move(connection)); }
+
+Connection AddInTable::removeConnection(std::string_view progId) {
+  Connection* found = findConnection(progId);
+  Connection removed = std::move(*found);
+  connections_.erase(connections_.begin() + (found - connections_.data()));
+  return removed;
+}
+
+std::vector<std::string> AddInTable::connectedAddIns() const {
+  std::vector<std::string> progIds;
+  for (const Connection& c : connections_) progIds.push_back(c.progId);
+  return progIds;
+}
+
+}  // namespace model
 
 }  // namespace environment

@@ -2,7 +2,7 @@
 // through AddIn.Connect. The AddIn of an add-in is also the AddInInst it receives on connection.
 #include "automation/registry.h"
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

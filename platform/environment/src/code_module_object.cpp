@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

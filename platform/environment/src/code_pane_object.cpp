@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

@@ -2,7 +2,7 @@
 // menus, in which add-ins put their entries. Bars and controls are the model's; these objects
 // only name one by its identifier, and answer gone once it is deleted.
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

@@ -6,64 +6,32 @@
 #include "failures.h"
 #include "forms/services.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
 using automation::Ref;
 using automation::Variant;
 
-const Environment::Impl::Control* Environment::Impl::findControl(ControlId id) const noexcept {
-  const auto it = controls_.find(id);
-  return it == controls_.end() ? nullptr : &it->second;
-}
-
-const Environment::Impl::Control& Environment::Impl::control(ControlId id) const {
-  const Control* found = findControl(id);
-  if (!found) model::fail(vbide::failure::gone);
-  return *found;
-}
-
-Environment::Impl::Control& Environment::Impl::mutableControl(ControlId id) {
-  const auto it = controls_.find(id);
-  if (it == controls_.end()) model::fail(vbide::failure::gone);
-  return it->second;
-}
-
 ControlId Environment::Impl::addControl(ControlId parent, ControlKind kind, std::string caption, std::size_t position,
                                         std::function<void()> action) {
-  Control& container = mutableControl(parent);
-  if (container.kind != ControlKind::Popup) model::fail(vbide::failure::notSupported);
-  const ControlId id = nextControl_++;
-  std::vector<ControlId>& children = container.children;
-  children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(position, children.size())), id);
-  controls_.emplace(id, Control{parent, kind, std::move(caption), {}, std::move(action), {}, {}});
+  const ControlId id = commandBars_.add(parent, kind, std::move(caption), position, std::move(action));
   tell([&](Observer& o) { o.controlAdded(parent, id); });
   return id;
 }
 
-void Environment::Impl::eraseControl(ControlId id) {
-  const auto it = controls_.find(id);
-  const std::vector<ControlId> children = std::move(it->second.children);
-  controls_.erase(it);
-  for (ControlId child : children) eraseControl(child);
-}
-
 void Environment::Impl::deleteControl(ControlId id) {
-  const ControlId parent = control(id).parent;
-  std::vector<ControlId>& siblings = mutableControl(parent).children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), id));
-  eraseControl(id);
+  const ControlId parent = commandBars_.remove(id);
   tell([&](Observer& o) { o.controlRemoved(parent, id); });
 }
 
 void Environment::Impl::setControlCaption(ControlId id, std::string caption) {
-  mutableControl(id).caption = std::move(caption);
+  commandBars_.get(id).caption = std::move(caption);
   tell([&](Observer& o) { o.controlChanged(id); });
 }
 
 void Environment::Impl::pasteFace(ControlId id) {
-  Control& target = mutableControl(id);
+  Control& target = commandBars_.get(id);
   std::optional<forms::Picture> picture;
   if (options_.services) picture = options_.services->clipboardPicture();
   if (!picture || !picture->wellFormed()) model::fail(vbide::failure::noPicture);
@@ -78,7 +46,7 @@ Ref<vbide::ICommandBarControl> Environment::Impl::controlObject(ControlId id) {
 }
 
 Ref<automation::EventSource> Environment::Impl::clickSource(ControlId id) {
-  Control& target = mutableControl(id);
+  Control& target = commandBars_.get(id);
   if (!target.clicks)
     target.clicks = Ref<automation::EventSource>(new automation::EventSource(vbide::iid::CommandBarEventsEvents));
   return target.clicks;
@@ -101,5 +69,59 @@ automation::Status Environment::Impl::click(ControlId id) {
     action();
   });
 }
+
+namespace model {
+
+CommandBarTree::CommandBarTree(const std::vector<std::string>& menuCaptions) {
+  const ControlId bar = next_++;
+  controls_.emplace(bar, Control{0, ControlKind::Popup, {}, {}, {}, {}, {}});
+  bars_.push_back(bar);
+  for (const std::string& caption : menuCaptions) add(bar, ControlKind::Popup, caption, SIZE_MAX, {});
+}
+
+const Control* CommandBarTree::find(ControlId id) const noexcept {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : &it->second;
+}
+
+const Control& CommandBarTree::get(ControlId id) const {
+  const Control* found = find(id);
+  if (!found) fail(vbide::failure::gone);
+  return *found;
+}
+
+Control& CommandBarTree::get(ControlId id) {
+  const auto it = controls_.find(id);
+  if (it == controls_.end()) fail(vbide::failure::gone);
+  return it->second;
+}
+
+ControlId CommandBarTree::add(ControlId parent, ControlKind kind, std::string caption, std::size_t position,
+                              std::function<void()> action) {
+  Control& container = get(parent);
+  if (container.kind != ControlKind::Popup) fail(vbide::failure::notSupported);
+  const ControlId id = next_++;
+  std::vector<ControlId>& children = container.children;
+  children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(position, children.size())), id);
+  controls_.emplace(id, Control{parent, kind, std::move(caption), {}, std::move(action), {}, {}});
+  return id;
+}
+
+ControlId CommandBarTree::remove(ControlId id) {
+  const ControlId parent = get(id).parent;
+  std::vector<ControlId>& siblings = get(parent).children;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), id));
+  erase(id);
+  return parent;
+}
+
+void CommandBarTree::erase(ControlId id) {
+  const auto it = controls_.find(id);
+  const std::vector<ControlId> children = std::move(it->second.children);
+  controls_.erase(it);
+  for (ControlId child : children) erase(child);
+}
+
+}  // namespace model
 
 }  // namespace environment

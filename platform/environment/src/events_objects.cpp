@@ -2,7 +2,7 @@
 // CommandBarEvents of one control serves that control's one connection point, so the sinks of
 // all of them hear a click in the order they were connected.
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

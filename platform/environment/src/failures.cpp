@@ -4,9 +4,11 @@ namespace environment::model {
 
 using automation::VarType;
 
-void fail(const vbide::Failure& failure) { throw automation::Error(failure.number, std::string(failure.description)); }
+void fail(const vbide::ModelFailure& failure) {
+  throw automation::Error(failure.number, std::string(failure.description));
+}
 
-automation::Status statusOf(const vbide::Failure& failure) {
+automation::Status statusOf(const vbide::ModelFailure& failure) {
   return automation::Status(failure.number, std::string(failure.description));
 }
 

@@ -11,8 +11,8 @@
 
 namespace environment::model {
 
-[[noreturn]] void fail(const vbide::Failure& failure);
-automation::Status statusOf(const vbide::Failure& failure);
+[[noreturn]] void fail(const vbide::ModelFailure& failure);
+automation::Status statusOf(const vbide::ModelFailure& failure);
 // The failure with the add-in's programmatic identifier in front of its description, as the
 // environment's add-in operations answer.
 automation::Status addInStatus(std::string_view progId, automation::Code code, std::string_view description);

@@ -3,10 +3,9 @@
 #include "model.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <stdexcept>
 
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
@@ -15,30 +14,14 @@ using model::Thing;
 using model::ThingKind;
 
 Environment::Impl::Impl(EnvironmentOptions options)
-    : options_(std::move(options)), link_(std::make_shared<model::ModelLink>()) {
+    : options_(std::move(options)), link_(std::make_shared<model::ModelLink>()), commandBars_(options_.menuCaptions) {
   link_->model = this;
-  const ControlId bar = nextControl_++;
-  controls_.emplace(bar, Control{0, ControlKind::Popup, {}, {}, {}, {}, {}});
-  bars_.push_back(bar);
-  for (const std::string& caption : options_.menuCaptions) addControl(bar, ControlKind::Popup, caption, SIZE_MAX);
 }
 
 Environment::Impl::~Impl() {
   // Objects that outlive the model answer gone from here on, and forget nothing as they go.
   link_->model = nullptr;
-  for (const auto& entry : codeWindows_) entry->state->window.reset();
-}
-
-Ref<automation::Dispatch> Environment::Impl::liveObject(Thing thing,
-                                                        const std::function<Ref<automation::Dispatch>()>& make) {
-  if (const auto it = live_.find(thing); it != live_.end()) return Ref<automation::Dispatch>(it->second);
-  Ref<automation::Dispatch> object = make();
-  live_.emplace(thing, object.get());
-  return object;
-}
-
-void Environment::Impl::forget(Thing thing, const automation::Dispatch* object) noexcept {
-  if (const auto it = live_.find(thing); it != live_.end() && it->second == object) live_.erase(it);
+  codeWindows_.closeAll();
 }
 
 std::optional<Thing> Environment::Impl::thingOf(const Ref<automation::Unknown>& object) const noexcept {
@@ -52,36 +35,59 @@ Ref<vbide::IVBE> Environment::Impl::vbe() {
       .query<vbide::IVBE>();
 }
 
-void Environment::Impl::addCodeWindow(std::shared_ptr<CodeWindow> window) {
+void Environment::Impl::makeCodePane(model::CodeWindowList::Entry& entry) {
+  entry.pane = model::makeCodePane(link_, entry.state);
+}
+
+namespace model {
+
+Ref<automation::Dispatch> LiveObjects::get(Thing thing, const std::function<Ref<automation::Dispatch>()>& make) {
+  if (const auto it = objects_.find(thing); it != objects_.end()) return Ref<automation::Dispatch>(it->second);
+  Ref<automation::Dispatch> object = make();
+  objects_.emplace(thing, object.get());
+  return object;
+}
+
+void LiveObjects::forget(Thing thing, const automation::Dispatch* object) noexcept {
+  if (const auto it = objects_.find(thing); it != objects_.end() && it->second == object) objects_.erase(it);
+}
+
+std::vector<std::unique_ptr<CodeWindowList::Entry>>::iterator CodeWindowList::entryOf(
+    const CodeWindow* window) noexcept {
+  return std::find_if(entries_.begin(), entries_.end(),
+                      [&](const auto& e) { return e->state->window.get() == window; });
+}
+
+void CodeWindowList::add(std::shared_ptr<CodeWindow> window) {
   if (!window) throw std::invalid_argument("addCodeWindow: no window");
-  if (std::any_of(codeWindows_.begin(), codeWindows_.end(), [&](const auto& e) { return e->state->window == window; }))
-    throw std::invalid_argument("addCodeWindow: the window is open already");
-  auto entry = std::make_unique<CodeWindowEntry>();
-  entry->state = std::make_shared<model::CodeWindowState>(model::CodeWindowState{std::move(window)});
-  codeWindows_.push_back(std::move(entry));
+  if (entryOf(window.get()) != entries_.end()) throw std::invalid_argument("addCodeWindow: the window is open already");
+  auto entry = std::make_unique<Entry>();
+  entry->state = std::make_shared<CodeWindowState>(CodeWindowState{std::move(window)});
+  entries_.push_back(std::move(entry));
 }
 
-void Environment::Impl::removeCodeWindow(const CodeWindow& window) {
-  const auto it = std::find_if(codeWindows_.begin(), codeWindows_.end(),
-                               [&](const auto& e) { return e->state->window.get() == &window; });
-  if (it == codeWindows_.end()) throw std::invalid_argument("removeCodeWindow: the window is not open");
+void CodeWindowList::remove(const CodeWindow& window) {
+  const auto it = entryOf(&window);
+  if (it == entries_.end()) throw std::invalid_argument("removeCodeWindow: the window is not open");
   if (active_ == it->get()) active_ = nullptr;
-  // The pane and module that an add-in still holds answer gone from now on.
   (*it)->state->window.reset();
-  codeWindows_.erase(it);
+  entries_.erase(it);
 }
 
-void Environment::Impl::setActiveCodeWindow(const CodeWindow* window) {
+void CodeWindowList::setActive(const CodeWindow* window) {
   if (!window) {
     active_ = nullptr;
     return;
   }
-  const auto it = std::find_if(codeWindows_.begin(), codeWindows_.end(),
-                               [&](const auto& e) { return e->state->window.get() == window; });
-  if (it == codeWindows_.end()) throw std::invalid_argument("setActiveCodeWindow: the window is not open");
+  const auto it = entryOf(window);
+  if (it == entries_.end()) throw std::invalid_argument("setActiveCodeWindow: the window is not open");
   active_ = it->get();
 }
 
-void Environment::Impl::makeActiveCodePane() { active_->pane = model::makeCodePane(link_, active_->state); }
+void CodeWindowList::closeAll() noexcept {
+  for (const auto& entry : entries_) entry->state->window.reset();
+}
+
+}  // namespace model
 
 }  // namespace environment

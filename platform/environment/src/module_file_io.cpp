@@ -26,9 +26,7 @@ namespace fs = std::filesystem;
 // copying the attribute whole keeps the list without a library to read it.
 constexpr const char* kAccessControlList = "system.posix_acl_access";
 
-using Failure = ModuleFileFailure;
-
-[[noreturn]] void fail(const std::string& name, Failure failure, ModuleFileFailureDetails details = {}) {
+[[noreturn]] void fail(const std::string& name, ModuleFileFailure failure, ModuleFileFailureDetails details = {}) {
   throw ModuleFileError(name, failure, std::move(details));
 }
 
@@ -49,7 +47,9 @@ ModuleFileFailureDetails onLine(std::uint64_t line) {
   return details;
 }
 
-[[noreturn]] void failWithErrno(const std::string& name, Failure failure) { fail(name, failure, systemError(errno)); }
+[[noreturn]] void failWithErrno(const std::string& name, ModuleFileFailure failure) {
+  fail(name, failure, systemError(errno));
+}
 
 class Descriptor {
 public:
@@ -68,7 +68,7 @@ private:
 // What a read must find: a module's text, or whatever bytes a file holds (a copy to keep).
 enum class Content { Module, AnyBytes };
 
-[[noreturn]] void failTooLarge(const std::string& name) { fail(name, Failure::TooLarge); }
+[[noreturn]] void failTooLarge(const std::string& name) { fail(name, ModuleFileFailure::TooLarge); }
 
 // Reads until the end, block by block, so that a NUL byte or the size limit stops an endless
 // stream at once; the descriptor stays open.
@@ -80,21 +80,21 @@ std::string readAll(int fd, const std::string& name, Content content) {
     if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWithErrno(name, Failure::CannotRead);
+      failWithErrno(name, ModuleFileFailure::CannotRead);
     }
     const std::string_view block(buffer, static_cast<std::size_t>(n));
     if (block.size() > kMaxModuleFileBytes - bytes.size()) failTooLarge(name);
     const std::size_t nul = content == Content::Module ? block.find('\0') : std::string_view::npos;
     if (nul != std::string_view::npos) {
-      fail(name, Failure::HoldsNul, atOffset(bytes.size() + nul));
+      fail(name, ModuleFileFailure::HoldsNul, atOffset(bytes.size() + nul));
     }
     bytes.append(block);
   }
 }
 
 void refuseAllButRegular(const std::string& name, const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) fail(name, Failure::IsDirectory);
-  if (!S_ISREG(status.st_mode)) fail(name, Failure::NotRegularFile);
+  if (S_ISDIR(status.st_mode)) fail(name, ModuleFileFailure::IsDirectory);
+  if (!S_ISREG(status.st_mode)) fail(name, ModuleFileFailure::NotRegularFile);
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -150,7 +150,7 @@ public:
       if (errno != EEXIST) break;
     }
     path_.clear();
-    failWithErrno(name, Failure::CannotCreateTemporary);
+    failWithErrno(name, ModuleFileFailure::CannotCreateTemporary);
   }
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
@@ -167,9 +167,9 @@ public:
   // place; it stays locked until then, so that a rewrite waiting for the path's next file
   // finds it whole.
   struct stat renameOver(const std::string& target, const std::string& name) {
-    if (::fsync(fd_) != 0) failWithErrno(name, Failure::CannotWrite);
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) failWithErrno(name, Failure::CannotLockTemporary);
-    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, Failure::CannotReplace);
+    if (::fsync(fd_) != 0) failWithErrno(name, ModuleFileFailure::CannotWrite);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) failWithErrno(name, ModuleFileFailure::CannotLockTemporary);
+    if (::rename(path_.c_str(), target.c_str()) != 0) failWithErrno(name, ModuleFileFailure::CannotReplace);
     path_.clear();
     struct stat status {};
     ::fstat(fd_, &status);
@@ -194,7 +194,7 @@ std::string accessControlList(const std::string& target, const std::string& name
     const ssize_t size = ::getxattr(target.c_str(), kAccessControlList, nullptr, 0);
     if (size < 0) {
       if (errno == ENODATA || errno == ENOTSUP) return {};
-      failWithErrno(name, Failure::CannotReadAccessList);
+      failWithErrno(name, ModuleFileFailure::CannotReadAccessList);
     }
     std::string list(static_cast<std::size_t>(size), '\0');
     const ssize_t got = ::getxattr(target.c_str(), kAccessControlList, list.data(), list.size());
@@ -202,7 +202,7 @@ std::string accessControlList(const std::string& target, const std::string& name
       list.resize(static_cast<std::size_t>(got));
       return list;
     }
-    if (errno != ERANGE) failWithErrno(name, Failure::CannotReadAccessList);
+    if (errno != ERANGE) failWithErrno(name, ModuleFileFailure::CannotReadAccessList);
     // The list grew between the two calls: measured again.
   }
 }
@@ -230,7 +230,7 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
   // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Only root
   // may give a file away, or a group that this process is not in.
   if (::fchown(twin.fd(), old.st_uid, old.st_gid) != 0 || !giveAccessControlList(twin.fd(), list)) return false;
-  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, Failure::CannotWrite);
+  if (!writeWhole(twin.fd(), bytes)) failWithErrno(name, ModuleFileFailure::CannotWrite);
   // The permissions after the bytes, since a write by anyone but root clears the set-ID bits;
   // then a look at what the kernel kept of all this.
   if (::fchmod(twin.fd(), old.st_mode & 07777) != 0 || !sameOwnerAndPermissions(twin.fd(), old)) return false;
@@ -244,17 +244,17 @@ bool replaceWithTwin(const std::string& target, const struct stat& old, std::str
 void rewriteInPlace(const std::string& target, const struct stat& locked, std::string_view bytes,
                     const std::string& name, FileIdentity& written) {
   const Descriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) failWithErrno(name, Failure::CannotOpenForWriting);
+  if (fd.get() < 0) failWithErrno(name, ModuleFileFailure::CannotOpenForWriting);
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) failWithErrno(name, Failure::CannotOpenForWriting);
+  if (::fstat(fd.get(), &status) != 0) failWithErrno(name, ModuleFileFailure::CannotOpenForWriting);
   // Only a program that takes no lock can have put another file there.
   if (status.st_dev != locked.st_dev || status.st_ino != locked.st_ino) {
-    fail(name, Failure::ReplacedMeanwhile);
+    fail(name, ModuleFileFailure::ReplacedMeanwhile);
   }
   const std::string old = readAll(fd.get(), name, Content::AnyBytes);
   FileBeside copy(target, 0600, name);
   if (!writeWhole(copy.fd(), old) || ::fsync(copy.fd()) != 0) {
-    failWithErrno(name, Failure::CannotCopyOldBytes);
+    failWithErrno(name, ModuleFileFailure::CannotCopyOldBytes);
   }
   if (writeWhole(fd.get(), bytes) && ::fsync(fd.get()) == 0) {
     ::fstat(fd.get(), &status);
@@ -264,18 +264,19 @@ void rewriteInPlace(const std::string& target, const struct stat& locked, std::s
   const int error = errno;
   if (writeWhole(fd.get(), old) && ::fsync(fd.get()) == 0) {
     errno = error;
-    failWithErrno(name, Failure::CannotWrite);
+    failWithErrno(name, ModuleFileFailure::CannotWrite);
   }
   copy.keep();
   ModuleFileFailureDetails kept = systemError(error);
   kept.keptCopy = copy.path();
-  fail(name, Failure::OldBytesKept, std::move(kept));
+  fail(name, ModuleFileFailure::OldBytesKept, std::move(kept));
 }
 
 FileIdentity createFile(const std::string& path, std::string_view bytes, std::optional<mode_t> permissions) {
   FileBeside file(path, permissions ? 0600 : 0666, path);
-  if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0) failWithErrno(path, Failure::CannotSetPermissions);
-  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, Failure::CannotWrite);
+  if (permissions && ::fchmod(file.fd(), *permissions & 07777) != 0)
+    failWithErrno(path, ModuleFileFailure::CannotSetPermissions);
+  if (!writeWhole(file.fd(), bytes)) failWithErrno(path, ModuleFileFailure::CannotWrite);
   return identityOf(file.renameOver(path, path), bytes);
 }
 
@@ -300,7 +301,7 @@ std::optional<FileIdentity> lookAtModuleFile(const std::string& path) {
     return identity;
   }
   if (errno == ENOENT) return std::nullopt;
-  failWithErrno(path, Failure::CannotRead);
+  failWithErrno(path, ModuleFileFailure::CannotRead);
 }
 
 LockedModuleFile::LockedModuleFile(const std::string& path, Access access, ReadableFiles accepted,
@@ -310,11 +311,11 @@ LockedModuleFile::LockedModuleFile(const std::string& path, Access access, Reada
     // What is no regular file is refused as it is named; one that is, is resolved once, and every
     // later step works on the file that the link names now.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, Failure::CannotOpen);
+    if (::stat(path.c_str(), &status) != 0) failWithErrno(path, ModuleFileFailure::CannotOpen);
     refuseAllButRegular(path, status);
     std::error_code error;
     target_ = fs::canonical(path, error).string();
-    if (error) fail(path, Failure::CannotOpen, systemError(error.value()));
+    if (error) fail(path, ModuleFileFailure::CannotOpen, systemError(error.value()));
     accepted = ReadableFiles::RegularOnly;
   } else {
     target_ = path;
@@ -335,17 +336,17 @@ void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wa
     if (accepted == ReadableFiles::RegularOnly) {
       // Looked at before opening: opening a pipe would wait for a writer, and a device may act on
       // being opened. Should another file take the name meanwhile, it does not hold the open up.
-      if (::stat(target_.c_str(), &status) != 0) failWithErrno(name_, Failure::CannotOpen);
+      if (::stat(target_.c_str(), &status) != 0) failWithErrno(name_, ModuleFileFailure::CannotOpen);
       refuseAllButRegular(name_, status);
       flags |= O_NONBLOCK;
     }
     fd_ = ::open(target_.c_str(), flags);
-    if (fd_ < 0) failWithErrno(name_, Failure::CannotOpen);
-    if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotOpen);
+    if (fd_ < 0) failWithErrno(name_, ModuleFileFailure::CannotOpen);
+    if (::fstat(fd_, &status) != 0) failWithErrno(name_, ModuleFileFailure::CannotOpen);
     if (accepted == ReadableFiles::RegularOnly) {
       refuseAllButRegular(name_, status);
     } else if (S_ISDIR(status.st_mode)) {
-      fail(name_, Failure::IsDirectory);
+      fail(name_, ModuleFileFailure::IsDirectory);
     }
     if (S_ISREG(status.st_mode)) {
       detail::lockBy(fd_, access_ == Access::Read ? detail::LockKind::Shared : detail::LockKind::Exclusive, deadline,
@@ -356,7 +357,7 @@ void LockedModuleFile::open(ReadableFiles accepted, std::chrono::milliseconds wa
         ::close(std::exchange(fd_, -1));
         continue;
       }
-      if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotOpen);
+      if (::fstat(fd_, &status) != 0) failWithErrno(name_, ModuleFileFailure::CannotOpen);
       if (static_cast<std::uintmax_t>(status.st_size) > kMaxModuleFileBytes) failTooLarge(name_);
     }
     bytes_ = readAll(fd_, name_, Content::Module);
@@ -374,10 +375,10 @@ void LockedModuleFile::replace(std::string_view bytes) {
   if (bytes == bytes_) return;
   // Whoever made the file read-only for this user meant it.
   if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-    failWithErrno(name_, Failure::MayNotBeWritten);
+    failWithErrno(name_, ModuleFileFailure::MayNotBeWritten);
   }
   struct stat status {};
-  if (::fstat(fd_, &status) != 0) failWithErrno(name_, Failure::CannotRead);
+  if (::fstat(fd_, &status) != 0) failWithErrno(name_, ModuleFileFailure::CannotRead);
   // Every link is to see the new bytes.
   FileIdentity written;
   if (status.st_nlink > 1 || !replaceWithTwin(target_, status, bytes, name_, written)) {
@@ -404,7 +405,7 @@ LoadedModule loadModuleFile(const std::string& path) {
 void writeModuleBytes(const std::string& path, std::string_view bytes) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) failWithErrno(path, Failure::CannotRead);
+    if (errno != ENOENT) failWithErrno(path, ModuleFileFailure::CannotRead);
     createFile(path, bytes, std::nullopt);
     return;
   }
@@ -420,7 +421,7 @@ std::string moduleFileBytes(const std::string& path, const ModuleFile& module) {
   const std::vector<std::string>& lines = module.codeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {
-      fail(path, Failure::LineHoldsNul, onLine(i + 1));
+      fail(path, ModuleFileFailure::LineHoldsNul, onLine(i + 1));
     }
   }
   try {

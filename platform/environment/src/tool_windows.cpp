@@ -4,31 +4,11 @@
 
 #include "failures.h"
 #include "model.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment {
 
 using automation::Ref;
-
-Environment::Impl::ToolWindow* Environment::Impl::findToolWindow(ToolWindowId id) noexcept {
-  const auto it =
-      std::find_if(toolWindows_.begin(), toolWindows_.end(), [&](const auto& w) { return w.info.id == id; });
-  return it == toolWindows_.end() ? nullptr : &*it;
-}
-
-Environment::Impl::ToolWindow& Environment::Impl::toolWindow(ToolWindowId id) {
-  ToolWindow* found = findToolWindow(id);
-  if (!found) model::fail(vbide::failure::gone);
-  return *found;
-}
-
-ToolWindowId Environment::Impl::createToolWindow(std::string caption, std::string positionId,
-                                                 Ref<automation::Dispatch> document, std::string creator) {
-  const ToolWindowId id = nextToolWindow_++;
-  toolWindows_.push_back(ToolWindow{
-      ToolWindowInfo{id, std::move(caption), std::move(positionId), std::move(document), false}, std::move(creator)});
-  return id;
-}
 
 void Environment::Impl::setToolWindowVisible(ToolWindowId id, bool visible) {
   ToolWindow& window = toolWindow(id);
@@ -45,20 +25,14 @@ void Environment::Impl::setToolWindowCaption(ToolWindowId id, std::string captio
 }
 
 void Environment::Impl::closeToolWindow(ToolWindowId id) {
-  ToolWindow& window = toolWindow(id);
   // Out of the model before the view hears of it, but the document lives until the view has
   // let it go.
-  const auto at = toolWindows_.begin() + (&window - toolWindows_.data());
-  const ToolWindow closed = std::move(window);
-  toolWindows_.erase(at);
+  const ToolWindow closed = toolWindows_.remove(id);
   tell([&](Observer& o) { o.toolWindowClosed(id); });
 }
 
 void Environment::Impl::closeToolWindowsOf(std::string_view creator) {
-  std::vector<ToolWindowId> theirs;
-  for (const ToolWindow& window : toolWindows_)
-    if (automation::equalNames(window.creator, creator)) theirs.push_back(window.info.id);
-  for (ToolWindowId id : theirs)
+  for (ToolWindowId id : toolWindows_.createdBy(creator))
     if (findToolWindow(id)) closeToolWindow(id);
 }
 
@@ -67,5 +41,43 @@ Ref<vbide::IWindow> Environment::Impl::windowObject(ToolWindowId id) {
   return liveObject(thing, [&] { return Ref<automation::Dispatch>(model::makeWindow(link_, id)); })
       .query<vbide::IWindow>();
 }
+
+namespace model {
+
+ToolWindow* ToolWindowList::find(ToolWindowId id) noexcept {
+  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.info.id == id; });
+  return it == windows_.end() ? nullptr : &*it;
+}
+
+ToolWindow& ToolWindowList::get(ToolWindowId id) {
+  ToolWindow* found = find(id);
+  if (!found) fail(vbide::failure::gone);
+  return *found;
+}
+
+ToolWindowId ToolWindowList::create(std::string caption, std::string positionId, Ref<automation::Dispatch> document,
+                                    std::string creator) {
+  const ToolWindowId id = next_++;
+  windows_.push_back(ToolWindow{
+      ToolWindowInfo{id, std::move(caption), std::move(positionId), std::move(document), false}, std::move(creator)});
+  return id;
+}
+
+ToolWindow ToolWindowList::remove(ToolWindowId id) {
+  ToolWindow& window = get(id);
+  const auto at = windows_.begin() + (&window - windows_.data());
+  ToolWindow removed = std::move(window);
+  windows_.erase(at);
+  return removed;
+}
+
+std::vector<ToolWindowId> ToolWindowList::createdBy(std::string_view creator) const {
+  std::vector<ToolWindowId> theirs;
+  for (const ToolWindow& window : windows_)
+    if (automation::equalNames(window.creator, creator)) theirs.push_back(window.info.id);
+  return theirs;
+}
+
+}  // namespace model
 
 }  // namespace environment

@@ -1,6 +1,6 @@
 // VBE: the root object that add-ins receive; everything else is reached from it.
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

@@ -2,7 +2,7 @@
 // a programmatic identifier, and the window object an add-in keeps to show or close it.
 #include "automation/client.h"
 #include "model_object.h"
-#include "objects.h"
+#include "object_makers.h"
 
 namespace environment::model {
 

@@ -220,7 +220,7 @@ TEST(CodeModule, LinesAndTheirLimits) {
   struct Case {
     const char* member;
     std::vector<Variant> args;
-    vbide::Failure failure;
+    vbide::ModelFailure failure;
   };
   const Case cases[] = {
       {"Lines", {0, 1}, vbide::failure::outOfRange},         {"Lines", {5, 1}, vbide::failure::outOfRange},

@@ -39,7 +39,7 @@ std::vector<std::string> journal() {
 
 void failNext(const std::string& operation) { LateBound::create(fixture::journalProgId).call("FailOn", {operation}); }
 
-::testing::AssertionResult isFailure(const automation::Status& status, const vbide::Failure& failure) {
+::testing::AssertionResult isFailure(const automation::Status& status, const vbide::ModelFailure& failure) {
   if (status.code() == failure.number && status.description() == failure.description)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got " << status.code() << " \"" << status.description() << "\", expected "

@@ -38,7 +38,7 @@ std::vector<std::string> journal();
 void failNext(const std::string& operation);
 
 // Whether `status` is `failure`, number and description.
-::testing::AssertionResult isFailure(const automation::Status& status, const vbide::Failure& failure);
+::testing::AssertionResult isFailure(const automation::Status& status, const vbide::ModelFailure& failure);
 // The Status of what `body` throws.
 template <class Body>
 automation::Status statusOf(Body&& body) {

@@ -71,13 +71,13 @@ void ScriptedServices::fail(Call call, int times, std::exception_ptr error) {
     error = std::make_exception_ptr(
         std::runtime_error("scripted failure of " + std::string(s_callNames[static_cast<std::size_t>(call)])));
   }
-  failures_[static_cast<std::size_t>(call)] = Failure{times, std::move(error)};
+  failures_[static_cast<std::size_t>(call)] = PlannedFailure{times, std::move(error)};
 }
 
-void ScriptedServices::heal(Call call) noexcept { failures_[static_cast<std::size_t>(call)] = Failure{}; }
+void ScriptedServices::heal(Call call) noexcept { failures_[static_cast<std::size_t>(call)] = PlannedFailure{}; }
 
 void ScriptedServices::failIfAsked(Call call) {
-  Failure& failure = failures_[static_cast<std::size_t>(call)];
+  PlannedFailure& failure = failures_[static_cast<std::size_t>(call)];
   if (failure.remaining == 0) return;
   const std::exception_ptr error = failure.error;
   if (failure.remaining > 0 && --failure.remaining == 0) failure.error = nullptr;

@@ -14,6 +14,7 @@
 #include "zentrix/zentrix.h"
 
 using namespace automation;
+using namespace automation::builders;
 
 namespace {
 
@@ -28,21 +29,15 @@ const TypeLibraryInfo& library() noexcept {
     TypeLibraryInfo l;
     l.name = "StandIn";
     l.libid = guid("{5E0F3A10-0000-4000-8000-00000000C000}");
-    InterfaceInfo main{"_StandIn", kIid, false, Dispatch::iid, {}};
-    main.members = {
-        {"Evaluer", 11, InvokeKind::Method, {}, VarType::R8, false},
-        {"Expression", 10, InvokeKind::PropertyGet, {}, VarType::String, false},
-        {"Expression", 10, InvokeKind::PropertyPut, {param("text", VarType::String)}, VarType::Empty, false},
+    l.interfaces = {
+        dispatchOnly("_StandIn", kIid,
+                     {method("Evaluer", 11, {}, VarType::R8), get("Expression", 10, VarType::String),
+                      put("Expression", 10, param("text", VarType::String))}),
+        dispatchOnly("__StandIn", kEvents,
+                     {method("EvalError", 5,
+                             {param("FonctionName", VarType::String, true), param("errDesc", VarType::String, true),
+                              param("strExpression", VarType::String, true)})}),
     };
-    InterfaceInfo events{"__StandIn", kEvents, false, Dispatch::iid, {}};
-    events.members = {{"EvalError",
-                       5,
-                       InvokeKind::Method,
-                       {param("FonctionName", VarType::String, true), param("errDesc", VarType::String, true),
-                        param("strExpression", VarType::String, true)},
-                       VarType::Empty,
-                       false}};
-    l.interfaces = {main, events};
     l.classes = {{"StandIn", kClsid, "Zentrix.Expression", true, true, kIid, kEvents}};
     return l;
   }();
@@ -83,16 +78,11 @@ private:
   Ref<EventSource> events_ = Ref<EventSource>(new EventSource(kEvents));
 };
 
-Status registerServer(const char* path) noexcept { return registerTypeLibrary(path, library()); }
-Status unregisterServer(const char* path) noexcept { return unregisterTypeLibrary(path, library()); }
-Status classFactory(const Guid& clsid, Ref<ClassFactory>& factory) noexcept {
-  if (clsid != kClsid) return Status(code::classNotProvided, "no such class");
-  return guarded([&] { factory = makeClassFactory([] { return make<Dispatch, StandIn>().query<Unknown>(); }); });
-}
+Ref<Unknown> create(const ClassInfo&) { return make<Dispatch, StandIn>().query<Unknown>(); }
 bool canUnload() noexcept { return s_objects.none(); }
 
-const ServerEntry s_entry{serverEntryVersion, &library, &registerServer, &unregisterServer, &classFactory, &canUnload};
+const ServerDefinition s_server{&library, &create, &canUnload};
 
 }  // namespace
 
-AUTOMATION_SERVER_ENTRY { return &s_entry; }
+AUTOMATION_SERVER_ENTRY { return serverEntry<s_server>(); }

@@ -1,11 +1,14 @@
 // What a server library provides: one exported function, automation_server_entry, returning
 // the table of its entry points (its type library, registration and unregistration, a class
-// factory per class identifier, whether it can be unloaded), and helpers to write them.
+// factory per class identifier, whether it can be unloaded), and helpers to write them: the
+// table itself from a ServerDefinition, the registration of a type library, class factories
+// and the count of live objects.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "automation/dispatch.h"
 #include "automation/object.h"
@@ -55,6 +58,59 @@ AUTOMATION_API Status unregisterTypeLibrary(const char* libraryPath, const TypeL
 
 // A factory that creates objects with `create`.
 AUTOMATION_API Ref<ClassFactory> makeClassFactory(std::function<Ref<Unknown>()> create);
+
+// What differs from one server library to the next; serverEntry writes the rest.
+struct ServerDefinition {
+  const TypeLibraryInfo& (*typeLibrary)() noexcept = nullptr;
+  // An object of `info`, one of the library's classes; may throw.
+  Ref<Unknown> (*create)(const ClassInfo& info) = nullptr;
+  bool (*canUnload)() noexcept = nullptr;
+  // Records of the server's own, written in the update that registers its classes and removed
+  // in the one that unregisters them; null for none.
+  void (*writeRecords)(RegistryData& data) = nullptr;
+  void (*removeRecords)(RegistryData& data) = nullptr;
+};
+
+namespace detail {
+
+inline std::function<void(RegistryData&)> serverRecords(void (*records)(RegistryData&)) {
+  if (!records) return {};
+  return records;
+}
+
+inline Status serverClassFactory(const ServerDefinition& server, const Guid& clsid,
+                                 Ref<ClassFactory>& factory) noexcept {
+  return guarded([&] {
+    const TypeLibraryInfo& library = server.typeLibrary();
+    const ClassInfo* info = library.findClass(clsid);
+    if (!info) throw Error(code::classNotProvided, library.name + " has no class " + clsid.toString());
+    factory = makeClassFactory([&server, info] { return server.create(*info); });
+  });
+}
+
+}  // namespace detail
+
+// The entry table of the server that `Server` defines:
+//   const ServerDefinition s_server{&library, &create, &canUnload};
+//   AUTOMATION_SERVER_ENTRY { return serverEntry<s_server>(); }
+// A class identifier that the type library does not list has no factory (classNotProvided).
+template <const ServerDefinition& Server>
+const ServerEntry* serverEntry() noexcept {
+  static const ServerEntry entry{
+      serverEntryVersion,
+      Server.typeLibrary,
+      [](const char* libraryPath) noexcept {
+        return registerTypeLibrary(libraryPath, Server.typeLibrary(), detail::serverRecords(Server.writeRecords));
+      },
+      [](const char* libraryPath) noexcept {
+        return unregisterTypeLibrary(libraryPath, Server.typeLibrary(), detail::serverRecords(Server.removeRecords));
+      },
+      [](const Guid& clsid, Ref<ClassFactory>& factory) noexcept {
+        return detail::serverClassFactory(Server, clsid, factory);
+      },
+      Server.canUnload};
+  return &entry;
+}
 
 // Counts a server's live objects for its canUnload: each object holds a ServerObjectToken.
 class ServerObjectCount {

@@ -115,10 +115,14 @@ inline MemberInfo put(std::string name, DispId id, VarType value) {
   ParamInfo valueParam = param(name, value);
   return put(std::move(name), id, std::move(valueParam));
 }
-// A put by reference (Set in the client's language), its value named after the property.
+// A put by reference (Set in the client's language), its value named `value`, or after the
+// property.
+inline MemberInfo putRef(std::string name, DispId id, ParamInfo value) {
+  return MemberInfo{std::move(name), id, InvokeKind::PropertyPutRef, {std::move(value)}, VarType::Empty, false};
+}
 inline MemberInfo putRef(std::string name, DispId id, VarType value) {
   ParamInfo valueParam = param(name, value);
-  return MemberInfo{std::move(name), id, InvokeKind::PropertyPutRef, {std::move(valueParam)}, VarType::Empty, false};
+  return putRef(std::move(name), id, std::move(valueParam));
 }
 inline MemberInfo method(std::string name, DispId id, std::vector<ParamInfo> params = {},
                          VarType result = VarType::Empty) {

@@ -40,27 +40,27 @@ inline constexpr automation::DispId clickDispId = 1;
 
 // The failures of the model. Numbers are small positive codes, as the environment's own
 // runtime numbers them, so that an add-in shows them as they are; descriptions are French.
-struct Failure {
+struct ModelFailure {
   automation::Code number;
   std::string_view description;
 };
 namespace failure {
-inline constexpr Failure invalidArgument{5, "Argument ou appel de procédure incorrect"};
-inline constexpr Failure outOfRange{9, "Indice hors limites"};
-inline constexpr Failure typeMismatch{13, "Type incompatible"};
-inline constexpr Failure readOnly{70, "Module en lecture seule"};
-inline constexpr Failure gone{91, "L'objet n'existe plus (fenêtre fermée ou contrôle supprimé)"};
-inline constexpr Failure noPicture{380, "Le presse-papiers ne contient pas d'image"};
+inline constexpr ModelFailure invalidArgument{5, "Argument ou appel de procédure incorrect"};
+inline constexpr ModelFailure outOfRange{9, "Indice hors limites"};
+inline constexpr ModelFailure typeMismatch{13, "Type incompatible"};
+inline constexpr ModelFailure readOnly{70, "Module en lecture seule"};
+inline constexpr ModelFailure gone{91, "L'objet n'existe plus (fenêtre fermée ou contrôle supprimé)"};
+inline constexpr ModelFailure noPicture{380, "Le presse-papiers ne contient pas d'image"};
 // A member that this kind of object lacks: Controls of a button, PasteFace of a pop-up.
-inline constexpr Failure notSupported{438, "Propriété ou méthode non gérée par cet objet"};
+inline constexpr ModelFailure notSupported{438, "Propriété ou méthode non gérée par cet objet"};
 // The add-in lifecycle's own: the environment's operations on add-ins answer these, with the
 // add-in's programmatic identifier in front of the description.
-inline constexpr Failure notRegistered{1000, "Le complément n'est pas enregistré"};
-inline constexpr Failure notAnAddIn{1001, "La classe n'est pas un complément (interface _AtelierAddIn absente)"};
-inline constexpr Failure notConnected{1002, "Le complément n'est pas connecté"};
-inline constexpr Failure connectionUnderway{1003, "Le complément est en cours de connexion ou de déconnexion"};
+inline constexpr ModelFailure notRegistered{1000, "Le complément n'est pas enregistré"};
+inline constexpr ModelFailure notAnAddIn{1001, "La classe n'est pas un complément (interface _AtelierAddIn absente)"};
+inline constexpr ModelFailure notConnected{1002, "Le complément n'est pas connecté"};
+inline constexpr ModelFailure connectionUnderway{1003, "Le complément est en cours de connexion ou de déconnexion"};
 // What the in-memory model answers for an operation that a test asked it to refuse.
-inline constexpr Failure refused{1004, "Opération refusée par l'environnement"};
+inline constexpr ModelFailure refused{1004, "Opération refusée par l'environnement"};
 }  // namespace failure
 
 }  // namespace environment::vbide

@@ -79,7 +79,7 @@ public:
   float twipsPerPixelY() override;
 
 private:
-  struct Failure {
+  struct PlannedFailure {
     int remaining = 0;
     std::exception_ptr error;
   };
@@ -92,7 +92,7 @@ private:
   ClipboardCopy clipboard_;
   float twipsX_ = 15.0f;
   float twipsY_ = 15.0f;
-  std::array<Failure, static_cast<std::size_t>(Call::TwipsPerPixelY) + 1> failures_{};
+  std::array<PlannedFailure, static_cast<std::size_t>(Call::TwipsPerPixelY) + 1> failures_{};
 };
 
 }  // namespace forms

@@ -11,9 +11,9 @@
 
 namespace korvel::cli {
 
-class Session {
+class EvaluationSession {
 public:
-  Session(Backend& backend, Output& output);
+  EvaluationSession(Backend& backend, Output& output);
 
   void answer(const std::string& text);
   // One text per line, a trailing carriage return dropped; each line is answered as soon as it

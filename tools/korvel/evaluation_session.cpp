@@ -1,21 +1,21 @@
-#include "session.h"
+#include "evaluation_session.h"
 
 namespace korvel::cli {
 
-Session::Session(Backend& backend, Output& output) : backend_(backend), output_(output) {}
+EvaluationSession::EvaluationSession(Backend& backend, Output& output) : backend_(backend), output_(output) {}
 
-void Session::answer(const std::string& text) {
+void EvaluationSession::answer(const std::string& text) {
   const Outcome outcome = backend_.evaluate(text);
   if (outcome.error) anyFailed_ = true;
   output_.write(text, outcome);
 }
 
-void Session::answerLine(std::string_view line) {
+void EvaluationSession::answerLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   answer(std::string(line));
 }
 
-void Session::answerLines(StandardInput& in) {
+void EvaluationSession::answerLines(StandardInput& in) {
   std::string buffer;
   std::size_t lineStart = 0;
   std::size_t searched = 0;  // no line break before this offset, so a long line is scanned once
