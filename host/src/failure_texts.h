@@ -1,10 +1,15 @@
-// What atelier says of a failure, in French: a module file's failure worded from its kind and
-// parameters, naming the file; any other exception by its own message.
+// What atelier says of a failure, in French: a module file's or the automation layer's failure
+// worded from its kind and parameters, naming the file; words that come from elsewhere (an
+// add-in's own, an exception's) as they are.
 #pragma once
 
 #include <QString>
 
 #include <exception>
+
+namespace automation {
+class Status;
+}
 
 namespace environment {
 class ModuleFileError;
@@ -13,6 +18,8 @@ class ModuleFileError;
 namespace atelier {
 
 QString frenchText(const environment::ModuleFileError& error);
+// "" for a success.
+QString frenchText(const automation::Status& status);
 QString failureText(const std::exception& error);
 
 // An error number (errno) in French.
