@@ -92,9 +92,9 @@ QString invokeKindName(std::uint8_t kind) {
   }
 }
 
-// The registries that were read: "dans le registre « R » ni dans le registre de la machine « M »".
+// The registries that were read, after "dans" : "le registre « R » ni dans le registre de la machine « M »".
 QString registriesRead(const FailureParameters& p) {
-  const QString machineWide = QStringLiteral("le registre de la machine ") + named(p.otherRegistry);
+  QString machineWide = QStringLiteral("le registre de la machine ") + named(p.otherRegistry);
   if (p.registry.empty()) return machineWide;
   return QStringLiteral("le registre %1 ni dans %2").arg(named(p.registry), machineWide);
 }
