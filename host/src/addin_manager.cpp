@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "application.h"
+#include "failure_texts.h"
 
 namespace atelier {
 namespace {
@@ -75,9 +76,8 @@ void AddInManager::refresh() {
     records_ = environment_.registeredAddIns();
   } catch (const std::exception& e) {
     records_.clear();
-    reportFailure(
-        QString::fromUtf8(kTitle),
-        QStringLiteral("Les compléments enregistrés n'ont pas pu être lus :\n%1").arg(QString::fromUtf8(e.what())));
+    reportFailure(QString::fromUtf8(kTitle),
+                  QStringLiteral("Les compléments enregistrés n'ont pas pu être lus :\n%1").arg(failureText(e)));
   }
   const QSignalBlocker quiet(list_);
   list_->clear();
@@ -124,7 +124,7 @@ void AddInManager::setLoaded(bool loaded) {
     reportFailure(QString::fromUtf8(kTitle),
                   (loaded ? QStringLiteral("Le complément n'a pas pu être chargé :\n%1")
                           : QStringLiteral("Le complément n'a pas été déchargé proprement :\n%1"))
-                      .arg(QString::fromStdString(status.description())));
+                      .arg(frenchText(status)));
   }
   showSelected();
 }
@@ -135,8 +135,8 @@ void AddInManager::setLoadAtStartup(bool atStartup) {
   const std::string progId = record->progId;
   const automation::Status status = environment_.setLoadAtStartup(progId, atStartup);
   if (!status) {
-    reportFailure(QString::fromUtf8(kTitle), QStringLiteral("Le chargement au démarrage n'a pas pu être changé :\n%1")
-                                                 .arg(QString::fromStdString(status.description())));
+    reportFailure(QString::fromUtf8(kTitle),
+                  QStringLiteral("Le chargement au démarrage n'a pas pu être changé :\n%1").arg(frenchText(status)));
   }
   refresh();
 }

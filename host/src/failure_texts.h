@@ -1,10 +1,15 @@
-// What atelier says of a failure, in French: a module file's or the recovery's failure worded
-// from its kind and parameters, naming the file; any other exception by its own message.
+// What atelier says of a failure, in French: a module file's, the recovery's or the automation
+// layer's failure worded from its kind and parameters, naming the file; words that come from
+// elsewhere (an add-in's own, an exception's) as they are.
 #pragma once
 
 #include <QString>
 
 #include <exception>
+
+namespace automation {
+class Status;
+}
 
 namespace environment {
 class ModuleFileError;
@@ -18,6 +23,8 @@ class RecoveryError;
 
 QString frenchText(const environment::ModuleFileError& error);
 QString frenchText(const recovery::RecoveryError& error);
+// "" for a success.
+QString frenchText(const automation::Status& status);
 QString failureText(const std::exception& error);
 
 // An error number (errno) in French.

@@ -198,7 +198,7 @@ void MainWindow::shutDown() {
   shutDown_ = true;
   QStringList failures;
   for (const automation::Status& status : environment_.disconnectAll(environment::DisconnectMode::HostShutdown)) {
-    if (!status) failures << QString::fromStdString(status.description());
+    if (!status) failures << frenchText(status);
   }
   if (!failures.isEmpty()) {
     reportFailure(

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "application.h"
+#include "failure_texts.h"
 
 namespace atelier {
 namespace {
@@ -158,9 +159,8 @@ void MenuView::choose(environment::ControlId control) {
   const QString caption = plainCaption(environment_.caption(control));
   const automation::Status status = environment_.click(control);
   if (!status) {
-    reportFailure(
-        QStringLiteral("Commande"),
-        QStringLiteral("La commande « %1 » a échoué :\n%2").arg(caption, QString::fromStdString(status.description())));
+    reportFailure(QStringLiteral("Commande"),
+                  QStringLiteral("La commande « %1 » a échoué :\n%2").arg(caption, frenchText(status)));
   }
 }
 

@@ -100,8 +100,8 @@ bool Session::start(const CommandLine& line) {
   // Each connection is one action: what an add-in edits while it connects is one step of undo.
   const auto reportConnection = [&](const automation::Status& status) {
     if (status) return;
-    reportStartFailure(QStringLiteral("Compléments"), QStringLiteral("Un complément n'a pas pu être connecté :\n%1")
-                                                          .arg(QString::fromStdString(status.description())));
+    reportStartFailure(QStringLiteral("Compléments"),
+                       QStringLiteral("Un complément n'a pas pu être connecté :\n%1").arg(frenchText(status)));
     allWell = false;
   };
   {

@@ -18,10 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <functional>
 
 #include "application.h"
+#include "automation/registry.h"
 #include "code_editor.h"
 #include "code_window.h"
 #include "dock_view.h"
@@ -226,6 +228,56 @@ void AddInsTest::failingConnectionIsReportedOnce() {
   QVERIFY(!session_->environment().isConnected(fx::refusing));
   connectAddIn(*session_, fx::first);
   QVERIFY(session_->environment().isConnected(fx::first));
+}
+
+// A library and a registry that others may write are refused, in French, naming the file.
+void AddInsTest::refusalsAreSaidInFrenchNamingTheFile() {
+  const QString library = runFolder() + QStringLiteral("/writable-by-all.so");
+  writeBytes(library, "not read: refused first");
+  QCOMPARE(::chmod(library.toLocal8Bit().constData(), 0666), 0);
+  const std::string progId = "Fixture.WritableByAll";
+  constexpr automation::Guid clsid = *automation::Guid::parse("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  const auto forget = [&](automation::RegistryData& data) {
+    data.classes.erase(clsid);
+    data.progIds.erase(progId);
+  };
+  const auto cleanUp = qScopeGuard([&] {
+    automation::updateRegistry(forget);
+    QFile::remove(library);
+  });
+  automation::updateRegistry([&](automation::RegistryData& data) {
+    data.classes[clsid] = automation::ClassRecord{library.toStdString(), "apartment"};
+    data.progIds[progId] = clsid;
+  });
+  CommandLine line;
+  line.connect = {progId};
+  QStringList messages = answeringMessages([&] { QVERIFY(!session_->start(line)); });
+  const QString refused = QStringLiteral(
+      "Un complément n'a pas pu être connecté :\n« Fixture.WritableByAll » : refus de la bibliothèque « %1 » : le "
+      "fichier « %1 » est modifiable par son groupe ou par d'autres (mode 0666)");
+  QCOMPARE(messages, QStringList(refused.arg(library)));
+
+  // The add-in manager lists what the registry holds: it says why it cannot.
+  const std::string registry = automation::registryPath();
+  struct stat before {};
+  QCOMPARE(::stat(registry.c_str(), &before), 0);
+  QCOMPARE(::chmod(registry.c_str(), 0622), 0);
+  const auto restore = qScopeGuard([&] { ::chmod(registry.c_str(), before.st_mode & 07777); });
+  messages.clear();
+  answeringModals(
+      [&] {
+        QVERIFY(
+            choose(session_->window(), QStringLiteral("Compléments"), QStringLiteral("Gestionnaire de compléments…")));
+      },
+      [&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) messages << box->text();
+        modal.close();
+      });
+  const QString file = QString::fromStdString(registry);
+  const QString unread = QStringLiteral(
+      "Les compléments enregistrés n'ont pas pu être lus :\nrefus du registre « %1 » : le fichier « %1 » est "
+      "modifiable par son groupe ou par d'autres (mode 0622)");
+  QCOMPARE(messages, QStringList(unread.arg(file)));
 }
 
 void AddInsTest::startUpAndCommandLineConnections() {

@@ -22,6 +22,7 @@ private slots:
   void entryClickIsOneUndoStep();
   void toolWindowButtonIsOneUndoStep();
   void failingConnectionIsReportedOnce();
+  void refusalsAreSaidInFrenchNamingTheFile();
   void startUpAndCommandLineConnections();
   void quittingDisconnectsInReverseOrderFirst();
   void closingADockHidesIt();

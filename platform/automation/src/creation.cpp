@@ -8,13 +8,15 @@
 namespace automation {
 
 // Where a lookup looked, for its failure: both registries that readRegistry merges.
-static std::string registries() {
-  std::string machineWide = "the machine-wide registry '" + systemRegistryPath() + "'";
+// `parameters` with the registries that were read.
+static FailureParameters inRegistries(FailureParameters parameters) {
+  parameters.otherRegistry = systemRegistryPath();
   try {
-    return "the registry '" + registryPath() + "' or " + machineWide;
+    parameters.registry = registryPath();
   } catch (const Error&) {
-    return machineWide;  // nothing says where the user's registry is, so only that one was read
+    // nothing says where the user's registry is, so only the machine-wide one was read
   }
+  return parameters;
 }
 
 Status classIdOf(std::string_view progId, Guid& clsid) noexcept {
@@ -22,7 +24,7 @@ Status classIdOf(std::string_view progId, Guid& clsid) noexcept {
     const RegistryData data = readRegistry();
     const auto it = data.progIds.find(progId);
     if (it == data.progIds.end())
-      throw Error(code::unknownClass, "no class is registered under '" + std::string(progId) + "' in " + registries());
+      throw Error(code::unknownClass, Failure::progIdNotRegistered, inRegistries({.name = std::string(progId)}));
     clsid = it->second;
   });
 }
@@ -41,7 +43,7 @@ static std::pair<ClassRecord, RegistryScope> classRecord(const Guid& clsid) {
   for (const auto& [data, scope] : sources(both))
     if (data)
       if (const auto it = data->classes.find(clsid); it != data->classes.end()) return {it->second, scope};
-  throw Error(code::unknownClass, "class " + clsid.toString() + " is not registered in " + registries());
+  throw Error(code::unknownClass, Failure::classNotRegistered, inRegistries({.name = clsid.toString()}));
 }
 
 Status createObject(const Guid& clsid, Ref<Unknown>& object) noexcept {
@@ -50,11 +52,11 @@ Status createObject(const Guid& clsid, Ref<Unknown>& object) noexcept {
     const ServerEntry* entry = nullptr;
     check(detail::loadServer(record.library, scope, entry));
     if (const ClassInfo* info = entry->typeLibrary().findClass(clsid); info && !info->creatable)
-      throw Error(code::classNotProvided, "class " + info->name + " " + clsid.toString() + " is not creatable");
+      throw Error(code::classNotProvided, Failure::classNotCreatable, {.name = info->name, .member = clsid.toString()});
     Ref<ClassFactory> factory;
     if (Status s = entry->classFactory(clsid, factory); !s || !factory)
-      throw Error(code::classNotProvided, "'" + record.library + "' does not provide the class " + clsid.toString() +
-                                              (s.ok() ? "" : ": " + s.description()));
+      throw Error(code::classNotProvided, Failure::classNotProvided,
+                  {.file = record.library, .name = clsid.toString(), .detail = s.description()});
     check(factory->createInstance(object));
   });
 }
@@ -66,8 +68,7 @@ Status createObject(std::string_view progId, Ref<Dispatch>& object) noexcept {
     Ref<Unknown> created;
     check(createObject(clsid, created));
     object = created.query<Dispatch>();
-    if (!object)
-      throw Error(code::noInterface, "objects of '" + std::string(progId) + "' cannot be reached by dispatch");
+    if (!object) throw Error(code::noInterface, Failure::progIdNotDispatchable, {.name = std::string(progId)});
   });
 }
 
@@ -88,8 +89,8 @@ Status loadTypeLibrary(const Guid& libid, std::uint16_t major, const TypeLibrary
         }
     }
     if (!path)
-      throw Error(code::unknownClass, "type library " + libid.toString() + " version " + std::to_string(major) +
-                                          " is not registered in " + registries());
+      throw Error(code::unknownClass, Failure::typeLibraryNotRegistered,
+                  inRegistries({.name = libid.toString(), .number = major}));
     const ServerEntry* entry = nullptr;
     check(detail::loadServer(*path, scope, entry));
     library = &entry->typeLibrary();

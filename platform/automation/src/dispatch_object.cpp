@@ -4,37 +4,25 @@
 
 namespace automation {
 
-static std::string hexId(DispId id) {
-  char buffer[16];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(id), 16);
-  return "0x" + std::string(buffer, r.ptr);
-}
-
-static std::string_view kindName(InvokeKind kind) noexcept {
-  switch (kind) {
-    case InvokeKind::Method: return "method";
-    case InvokeKind::PropertyGet: return "property get";
-    case InvokeKind::PropertyPut: return "property put";
-    case InvokeKind::PropertyPutRef: return "property put by reference";
-  }
-  return "call";
-}
-
 Status prepareCall(const InterfaceInfo& info, DispId id, InvokeKind kind, std::span<Variant> args,
                    const MemberInfo*& member, std::vector<Variant>& laidOut) {
   member = info.find(id, kind);
   if (!member) {
     if (!info.hasId(id))
-      return Status(code::memberNotFound, "'" + info.name + "' has no member with dispatch identifier " + hexId(id));
-    return Status(code::wrongInvokeKind, "member " + hexId(id) + " of '" + info.name + "' cannot be called that way");
+      return Status(code::memberNotFound, Failure::noMemberWithId, {.name = info.name, .number = id});
+    return Status(code::wrongInvokeKind, Failure::memberCalledWrongWay, {.name = info.name, .number = id});
   }
   const auto where = [&] {
-    return "'" + member->name + "' (" + std::string(kindName(member->kind)) + ") of '" + info.name + "'";
+    return FailureParameters{
+        .name = info.name, .member = member->name, .invokeKind = static_cast<std::uint8_t>(member->kind)};
   };
   const auto& params = member->params;
-  if (args.size() > params.size())
-    return Status(code::badArgumentCount, where() + " takes at most " + std::to_string(params.size()) + " arguments, " +
-                                              std::to_string(args.size()) + " given");
+  if (args.size() > params.size()) {
+    FailureParameters p = where();
+    p.number = static_cast<std::int64_t>(params.size());
+    p.count = static_cast<std::int64_t>(args.size());
+    return Status(code::badArgumentCount, Failure::tooManyArguments, std::move(p));
+  }
   laidOut.clear();
   laidOut.reserve(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -45,8 +33,11 @@ Status prepareCall(const InterfaceInfo& info, DispId id, InvokeKind kind, std::s
       laidOut.push_back(params[i].byRef ? args[i] : Variant(args[i].deref()));
       continue;
     }
-    if (!params[i].optional)
-      return Status(code::badArgumentCount, where() + ": argument '" + params[i].name + "' is not optional");
+    if (!params[i].optional) {
+      FailureParameters p = where();
+      p.argument = params[i].name;
+      return Status(code::badArgumentCount, Failure::argumentNotOptional, std::move(p));
+    }
     laidOut.push_back(params[i].defaultValue ? *params[i].defaultValue : Variant(Missing{}));
   }
   return {};
@@ -55,20 +46,21 @@ Status prepareCall(const InterfaceInfo& info, DispId id, InvokeKind kind, std::s
 Status lookUpName(const InterfaceInfo& info, std::string_view name, DispId& id) noexcept {
   return guarded([&] {
     const MemberInfo* m = info.findByName(name);
-    if (!m) throw Error(code::unknownName, "'" + info.name + "' has no member named '" + std::string(name) + "'");
+    if (!m) throw Error(code::unknownName, Failure::noMemberNamed, {.name = info.name, .member = std::string(name)});
     id = m->id;
   });
 }
 
 Status wrongThreadStatus(std::string_view interfaceName) {
-  return Status(code::wrongThread, "an object of '" + std::string(interfaceName) +
-                                       "' was called from a thread other than the one that created it");
+  return Status(code::wrongThread, Failure::wrongThread, {.name = std::string(interfaceName)});
 }
 
 void CallArgs::mismatch(std::size_t i, std::string_view expected) const {
-  throw Error(code::typeMismatch, "argument '" + member_.params[i].name + "' of '" + member_.name +
-                                      "': " + std::string(expected) + " expected, " +
-                                      std::string(typeName(args_[i].type())) + " given");
+  throw Error(code::typeMismatch, Failure::argumentTypeMismatch,
+              {.member = member_.name,
+               .argument = member_.params[i].name,
+               .expected = std::string(expected),
+               .given = std::string(typeName(args_[i].type()))});
 }
 
 const std::string& CallArgs::text(std::size_t i) {

@@ -9,7 +9,7 @@ namespace automation {
 Status EventSource::advise(const Ref<Dispatch>& sink, std::uint32_t& cookie) noexcept {
   return guarded([&] {
     if (!onOwnerThread()) check(wrongThreadStatus("connection point"));
-    if (!sink) throw Error(code::invalidOperation, "advise: the sink is a null object");
+    if (!sink) throw Error(code::invalidOperation, Failure::nullSink, {});
     sinks_.emplace_back(nextCookie_, sink);
     cookie = nextCookie_++;
   });
@@ -20,7 +20,7 @@ Status EventSource::unadvise(std::uint32_t cookie) noexcept {
     if (!onOwnerThread()) check(wrongThreadStatus("connection point"));
     const auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](const auto& s) { return s.first == cookie; });
     if (it == sinks_.end())
-      throw Error(code::noConnection, "unadvise: no sink is advised with cookie " + std::to_string(cookie));
+      throw Error(code::noConnection, Failure::noSinkWithCookie, {.number = static_cast<std::int64_t>(cookie)});
     sinks_.erase(it);
   });
 }
@@ -46,7 +46,7 @@ public:
   HandlerSink(const InterfaceInfo* events, EventHandler handler) : events_(events), handler_(std::move(handler)) {}
 
   Status idOfName(std::string_view name, DispId& id) noexcept override {
-    if (!events_) return Status(code::unknownName, "the event sink has no description of its members");
+    if (!events_) return Status(code::unknownName, Failure::sinkUndescribed, {});
     return lookUpName(*events_, name, id);
   }
   Status invoke(DispId id, InvokeKind, std::span<Variant> args, Variant&) noexcept override {
@@ -90,7 +90,7 @@ Status connectEvents(const Ref<Unknown>& source, const Guid& events, const Ref<D
                      EventConnection& connection) noexcept {
   return guarded([&] {
     const auto container = source.query<ConnectionPointContainer>();
-    if (!container) throw Error(code::noInterface, "the object raises no events");
+    if (!container) throw Error(code::noInterface, Failure::raisesNoEvents, {});
     Ref<ConnectionPoint> point;
     check(container->findConnectionPoint(events, point));
     std::uint32_t cookie = 0;

@@ -22,7 +22,7 @@ Status DispIdCache::find(Dispatch& object, std::string_view name, DispId& id) {
 }
 
 LateBound::LateBound(Ref<Dispatch> object) : object_(std::move(object)) {
-  if (!object_) throw Error(code::invalidOperation, "a late-bound handle needs an object");
+  if (!object_) throw Error(code::invalidOperation, Failure::lateBoundWithoutObject, {});
 }
 
 LateBound LateBound::create(std::string_view progId) {

@@ -22,9 +22,9 @@ Status predeclaredInstance(const Guid& clsid, Ref<Dispatch>& object) noexcept {
     check(createObject(clsid, created));
     const auto described = created.query<ClassDescription>();
     if (!described || !described->classInfo().appObject)
-      throw Error(code::invalidOperation, "class " + clsid.toString() + " is not an application object");
+      throw Error(code::invalidOperation, Failure::notAnApplicationObject, {.name = clsid.toString()});
     Ref<Dispatch> dispatch = created.query<Dispatch>();
-    if (!dispatch) throw Error(code::noInterface, "class " + clsid.toString() + " cannot be reached by dispatch");
+    if (!dispatch) throw Error(code::noInterface, Failure::classNotDispatchable, {.name = clsid.toString()});
     table.emplace(clsid, dispatch);
     object = std::move(dispatch);
   });
@@ -42,8 +42,7 @@ Status resolveUnqualified(const TypeLibraryInfo& library, std::string_view name,
       id = member->id;
       return;
     }
-    throw Error(code::unknownName,
-                "no application object of '" + library.name + "' has a member named '" + std::string(name) + "'");
+    throw Error(code::unknownName, Failure::noApplicationMember, {.name = library.name, .member = std::string(name)});
   });
 }
 

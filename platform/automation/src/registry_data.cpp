@@ -106,9 +106,7 @@ std::string RegistryData::format() const {
 
 void RegistryData::setValue(const std::string& key, const std::string& name, RegistryValue value) {
   if (key.empty() || hasControl(key) || key.front() == ' ' || key.back() == ' ')
-    throw Error(code::badRegistration, "registry key '" + key +
-                                           "': a key path is not empty, holds no control "
-                                           "character and neither starts nor ends with a blank");
+    throw Error(code::badRegistration, Failure::badRegistryKey, {.name = key});
   KeyValues& values = keys[key];
   for (auto& [existing, old] : values) {
     if (!noCaseEqual(existing, name)) continue;
@@ -167,9 +165,8 @@ private:
   enum class Kind { None, Class, ProgId, TypeLibrary, Key };
 
   [[noreturn]] void cutShort() const {
-    throw Error(code::registryError, "registry file '" + fileName_ +
-                                         "' is cut short: it does not end with its closing line '" +
-                                         std::string(closingStart) + "N" + std::string(closingEnd) + "'");
+    throw Error(code::registryError, Failure::registryNotClosed,
+                {.file = fileName_, .detail = std::string(closingStart) + "N" + std::string(closingEnd)});
   }
 
   // The closing line of a file of format 2: the last, ended by a line feed, counting the records.
@@ -185,13 +182,15 @@ private:
     std::size_t n = 0;
     const auto r = std::from_chars(count.data(), count.data() + count.size(), n);
     if (r.ec != std::errc() || r.ptr != count.data() + count.size() || n != records)
-      throw Error(code::registryError, "registry file '" + fileName_ + "' is cut short: its closing line counts " +
-                                           std::string(count) + " records, the file holds " + std::to_string(records));
+      throw Error(code::registryError, Failure::registryMiscounted,
+                  {.file = fileName_, .name = std::string(count), .count = static_cast<std::int64_t>(records)});
   }
 
-  [[noreturn]] void fail(const std::string& problem) const {
-    throw Error(code::registryError,
-                "registry file '" + fileName_ + "', line " + std::to_string(lineNumber_) + ": " + problem);
+  // `problem` at the current line, with the file and the line set in `parameters`.
+  [[noreturn]] void fail(Failure problem, FailureParameters parameters = {}) const {
+    parameters.file = fileName_;
+    parameters.number = static_cast<std::int64_t>(lineNumber_);
+    throw Error(code::registryError, problem, std::move(parameters));
   }
 
   bool nextLine() {
@@ -212,16 +211,16 @@ private:
 
   Guid guidOf(std::string_view text) const {
     const auto g = Guid::parse(text);
-    if (!g) fail("'" + std::string(text) + "' is not an identifier of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
+    if (!g) fail(Failure::lineNotAnIdentifier, {.name = std::string(text)});
     return *g;
   }
 
   void openSection(std::string_view line) {
     closeSection();
-    if (line.back() != ']') fail("a section header ends with ']'");
+    if (line.back() != ']') fail(Failure::sectionHeaderUnclosed);
     const std::string_view inner = line.substr(1, line.size() - 2);
     const std::size_t blank = inner.find(' ');
-    if (blank == std::string_view::npos || blank + 1 >= inner.size()) fail("a section header reads [kind name]");
+    if (blank == std::string_view::npos || blank + 1 >= inner.size()) fail(Failure::sectionHeaderMalformed);
     const std::string_view kind = inner.substr(0, blank);
     const std::string_view name = inner.substr(blank + 1);
     sectionLine_ = lineNumber_;
@@ -230,55 +229,54 @@ private:
     if (kind == "class") {
       kind_ = Kind::Class;
       clsid_ = guidOf(name);
-      if (data_.classes.count(clsid_)) fail("class " + name_ + " appears twice");
+      if (data_.classes.count(clsid_)) fail(Failure::classTwice, {.name = name_});
     } else if (kind == "progid") {
       kind_ = Kind::ProgId;
-      if (data_.progIds.count(name_)) fail("programmatic identifier " + name_ + " appears twice");
+      if (data_.progIds.count(name_)) fail(Failure::progIdTwice, {.name = name_});
     } else if (kind == "typelib") {
       kind_ = Kind::TypeLibrary;
       readTypeLibraryKey(name);
     } else if (kind == "key") {
       kind_ = Kind::Key;
-      if (data_.keys.count(name_)) fail("key " + name_ + " appears twice");
+      if (data_.keys.count(name_)) fail(Failure::keyTwice, {.name = name_});
       data_.keys[name_];
     } else {
-      fail("unknown section kind '" + std::string(kind) + "' (class, progid, typelib or key)");
+      fail(Failure::unknownSectionKind, {.name = std::string(kind)});
     }
   }
 
   void readTypeLibraryKey(std::string_view name) {
     const std::size_t blank = name.find(' ');
     const std::size_t dot = name.find('.', blank == std::string_view::npos ? 0 : blank);
-    if (blank == std::string_view::npos || dot == std::string_view::npos)
-      fail("a type library section reads [typelib {id} major.minor]");
+    if (blank == std::string_view::npos || dot == std::string_view::npos) fail(Failure::typeLibraryHeaderMalformed);
     typeLibrary_.libid = guidOf(name.substr(0, blank));
     typeLibrary_.major = versionPart(name.substr(blank + 1, dot - blank - 1));
     typeLibrary_.minor = versionPart(name.substr(dot + 1));
-    if (data_.typeLibraries.count(typeLibrary_)) fail("type library " + name_ + " appears twice");
+    if (data_.typeLibraries.count(typeLibrary_)) fail(Failure::typeLibraryTwice, {.name = name_});
   }
 
   std::uint16_t versionPart(std::string_view text) const {
     std::uint16_t v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
-      fail("'" + std::string(text) + "' is not a version number");
+      fail(Failure::lineNotAVersion, {.name = std::string(text)});
     return v;
   }
 
   void readValue(std::string_view line) {
-    if (kind_ == Kind::None) fail("a value stands before any section header");
+    if (kind_ == Kind::None) fail(Failure::valueBeforeSection);
     std::size_t at = 0;
     std::string name = readName(line, at);
     skipBlanks(line, at);
-    if (at >= line.size() || line[at] != '=') fail("expected 'name = value'");
+    if (at >= line.size() || line[at] != '=') fail(Failure::expectedNameAndValue);
     ++at;
     skipBlanks(line, at);
     RegistryValue value = readValueText(line.substr(at));
     if (kind_ == Kind::Key) {
-      if (data_.value(name_, name)) fail("value '" + name + "' appears twice in key " + name_);
+      if (data_.value(name_, name)) fail(Failure::valueTwiceInKey, {.name = name_, .member = name});
       data_.keys[name_].emplace_back(std::move(name), std::move(value));
     } else {
-      if (values_.count(name)) fail("value '" + name + "' appears twice in this section");
+      if (values_.count(name)) fail(Failure::valueTwiceInSection, {.member = name});
       values_.emplace(std::move(name), std::move(value));
     }
   }
@@ -291,7 +289,7 @@ private:
     if (line[at] == '"') return readQuoted(line, at);
     const std::size_t start = at;
     while (at < line.size() && isBareNameChar(line[at])) ++at;
-    if (at == start) fail("expected a value name");
+    if (at == start) fail(Failure::expectedValueName);
     return std::string(line.substr(start, at - start));
   }
 
@@ -299,13 +297,12 @@ private:
     if (!rest.empty() && rest.front() == '"') {
       std::size_t at = 0;
       std::string s = readQuoted(rest, at);
-      if (at != rest.size()) fail("unexpected text after the closing quote");
+      if (at != rest.size()) fail(Failure::textAfterQuote);
       return s;
     }
     std::uint32_t n = 0;
     const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size())
-      fail("a value is a quoted string or a number from 0 to 4294967295");
+    if (rest.empty() || r.ec != std::errc() || r.ptr != rest.data() + rest.size()) fail(Failure::malformedValue);
     return n;
   }
 
@@ -333,35 +330,35 @@ private:
           const char* first = line.data() + at + 1;
           const auto r = at + 2 < line.size() ? std::from_chars(first, first + 2, byte, 16)
                                               : std::from_chars_result{first, std::errc::invalid_argument};
-          if (r.ec != std::errc() || r.ptr != first + 2) fail("\\x is followed by two hexadecimal digits");
+          if (r.ec != std::errc() || r.ptr != first + 2) fail(Failure::malformedHexEscape);
           out += static_cast<char>(byte);
           at += 2;
           break;
         }
-        default: fail(std::string("unknown escape \\") + line[at]);
+        default: fail(Failure::unknownEscape, {.name = std::string(1, line[at])});
       }
     }
-    fail("a quoted text has no closing quote");
+    fail(Failure::unclosedQuote);
   }
 
   const std::string& stringValue(const char* name) {
     const auto it = values_.find(name);
-    if (it == values_.end()) failAtSection(std::string("the section has no '") + name + "' value");
+    if (it == values_.end()) failAtSection(Failure::sectionLacksValue, {.member = name});
     const auto* s = std::get_if<std::string>(&it->second);
-    if (!s) failAtSection(std::string("'") + name + "' is a quoted text");
+    if (!s) failAtSection(Failure::valueNotQuotedText, {.member = name});
     return *s;
   }
 
-  [[noreturn]] void failAtSection(const std::string& problem) {
+  [[noreturn]] void failAtSection(Failure problem, FailureParameters parameters) {
     lineNumber_ = sectionLine_;
-    fail(problem);
+    fail(problem, std::move(parameters));
   }
 
   void allowOnly(std::initializer_list<std::string_view> names) {
     for (const auto& [name, value] : values_) {
       bool known = false;
       for (auto n : names) known = known || n == name;
-      if (!known) failAtSection("unknown value '" + name + "' in this section");
+      if (!known) failAtSection(Failure::unknownValue, {.member = name});
     }
   }
 
@@ -377,7 +374,7 @@ private:
         allowOnly({"class"});
         const std::string& text = stringValue("class");
         const auto g = Guid::parse(text);
-        if (!g) failAtSection("'" + text + "' is not a class identifier");
+        if (!g) failAtSection(Failure::lineNotAClassIdentifier, {.name = text});
         data_.progIds[name_] = *g;
         break;
       }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -21,8 +20,8 @@ namespace automation {
 
 using detail::RegistryLocation;
 
-static Error fileError(const std::string& what, const std::string& path, int err) {
-  return Error(code::registryError, what + " '" + path + "': " + std::strerror(err));
+static Error fileError(Failure failure, const std::string& path, int err) {
+  return Error(code::registryError, failure, {.file = path, .systemError = err});
 }
 
 static std::string normalFolder(const std::string& folder) {
@@ -34,22 +33,20 @@ static std::string normalFolder(const std::string& folder) {
 static void makeFolders(const std::string& folder, const RegistryLocation& where) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) throw Error(code::registryError, "'" + folder + "' is not a folder");
+    if (!S_ISDIR(st.st_mode)) throw Error(code::registryError, Failure::notAFolder, {.file = folder});
     return;
   }
-  if (errno != ENOENT) throw fileError("cannot reach the folder", folder, errno);
+  if (errno != ENOENT) throw fileError(Failure::cannotReachFolder, folder, errno);
   const std::string parent = normalFolder(detail::directoryOf(folder));
   if (where.createBelow.empty() || folder == normalFolder(where.createBelow) || parent == folder)
-    throw Error(code::registryError, "the folder '" + folder + "' of the registry '" + where.path +
-                                         "' does not exist (only the default registry's folder is created)");
+    throw Error(code::registryError, Failure::registryFolderMissing, {.file = folder, .registry = where.path});
   makeFolders(parent, where);
   if (::mkdir(folder.c_str(), where.folderMode) != 0) {
     if (errno == EEXIST) return;  // another process made it meanwhile
-    throw fileError("cannot create the folder", folder, errno);
+    throw fileError(Failure::cannotCreateFolder, folder, errno);
   }
   // The mode asked for, whatever the process's file creation mask.
-  if (::chmod(folder.c_str(), where.folderMode) != 0)
-    throw fileError("cannot set the mode of the folder", folder, errno);
+  if (::chmod(folder.c_str(), where.folderMode) != 0) throw fileError(Failure::cannotSetFolderMode, folder, errno);
 }
 
 // Owns a file descriptor.
@@ -73,9 +70,9 @@ static std::optional<RegistryData> readFile(const std::string& path, const std::
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw fileError("cannot read the registry file", file, errno);
+    throw fileError(Failure::cannotReadRegistry, file, errno);
   }
-  detail::checkOpenedFile(fd.get(), path, file, "file", scope);
+  detail::checkOpenedFile(fd.get(), path, file, Entry::file, scope);
   std::string text;
   char buffer[8192];
   for (;;) {
@@ -83,7 +80,7 @@ static std::optional<RegistryData> readFile(const std::string& path, const std::
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw fileError("cannot read the registry file", file, errno);
+      throw fileError(Failure::cannotReadRegistry, file, errno);
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
@@ -121,7 +118,7 @@ static void writeAll(int fd, const std::string& text, const std::string& path) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw fileError("cannot write", path, errno);
+      throw fileError(Failure::cannotWrite, path, errno);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -162,13 +159,13 @@ static void removeStalePartials(const std::string& file) {
 static void replaceFile(const std::string& file, const std::string& text, mode_t mode) {
   std::string temporary = detail::directoryOf(file) + "/" + partialPrefix(file) + "XXXXXX" + std::string(partialEnd);
   Descriptor fd(::mkostemps(temporary.data(), static_cast<int>(partialEnd.size()), O_CLOEXEC));
-  if (fd.get() < 0) throw fileError("cannot create a temporary file beside", file, errno);
+  if (fd.get() < 0) throw fileError(Failure::cannotCreateTemporary, file, errno);
   try {
     writeAll(fd.get(), text, temporary);
-    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0) throw fileError("cannot write", temporary, errno);
-    if (::close(fd.release()) != 0) throw fileError("cannot write", temporary, errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0)
-      throw fileError("cannot replace the registry file", file, errno);
+    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0)
+      throw fileError(Failure::cannotWrite, temporary, errno);
+    if (::close(fd.release()) != 0) throw fileError(Failure::cannotWrite, temporary, errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) throw fileError(Failure::cannotReplaceRegistry, file, errno);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
@@ -183,16 +180,16 @@ public:
       : guard_(mutex()), fd_(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)) {
     if (fd_.get() < 0) {
       if (errno == ELOOP)
-        throw Error(code::registryError,
-                    "refusing the registry '" + registry + "': the lock file '" + lockFile + "' is a symbolic link");
-      throw fileError("cannot open the lock file", lockFile, errno);
+        throw Error(code::registryError, Failure::lockFileIsLink,
+                    {.file = lockFile, .subject = registry, .refused = Refused::registry});
+      throw fileError(Failure::cannotOpenLockFile, lockFile, errno);
     }
-    detail::checkOpenedFile(fd_.get(), registry, lockFile, "lock file", scope);
+    detail::checkOpenedFile(fd_.get(), registry, lockFile, Entry::lockFile, scope);
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     while (::fcntl(fd_.get(), F_SETLKW, &lock) != 0) {
-      if (errno != EINTR) throw fileError("cannot lock", lockFile, errno);
+      if (errno != EINTR) throw fileError(Failure::cannotLock, lockFile, errno);
     }
   }
 
@@ -208,8 +205,7 @@ private:
 
 void detail::checkMayWrite(RegistryScope scope) {
   if (scope == RegistryScope::system && ::geteuid() != 0)
-    throw Error(code::registryError,
-                "the machine-wide registry '" + systemRegistryPath() + "' is written by root only");
+    throw Error(code::registryError, Failure::systemRegistryRootOnly, {.file = systemRegistryPath()});
 }
 
 void updateRegistry(RegistryScope scope, const std::function<void(RegistryData&)>& change) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "automation/failure.h"
 #include "automation/registry.h"
 #include "automation/server.h"
 
@@ -65,7 +66,7 @@ struct Registries {
 Registries readRegistries();
 
 // Checks an opened file of the registry `path` as trustedRegistryFile checks the file itself;
-// `role` names it in the error ("file", "lock file").
-void checkOpenedFile(int fd, const std::string& path, const std::string& file, const char* role, RegistryScope scope);
+// `role` says what it is (Entry::file, Entry::lockFile).
+void checkOpenedFile(int fd, const std::string& path, const std::string& file, Entry role, RegistryScope scope);
 
 }  // namespace automation::detail

@@ -27,7 +27,7 @@ UserLocation userLocation() {
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     base = std::string(home) + "/.config";
   } else {
-    throw Error(code::registryError, "no registry path: set AUTOMATION_REGISTRY, XDG_CONFIG_HOME or HOME");
+    throw Error(code::registryError, Failure::noRegistryPath, {});
   }
   return {base + "/automation/registry", base};
 }

@@ -9,10 +9,8 @@
 #include <pwd.h>
 #include <unistd.h>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,20 +23,21 @@ namespace {
 
 // What is being checked, for the checks and their refusals.
 struct Subject {
-  std::string text;  // "the registry 'PATH'", "the library 'PATH'"
-  Code refusal;      // the code of a refusal
+  Refused what;
+  std::string path;
+  Code refusal;  // the code of a refusal
   RegistryScope scope;
   bool upToRoot;  // whether the folders above the user's home are checked too
 };
 
-[[noreturn]] void refuse(const Subject& subject, const std::string& problem) {
-  throw Error(subject.refusal, "refusing " + subject.text + ": " + problem);
+[[noreturn]] void refuse(const Subject& subject, Failure problem, FailureParameters parameters = {}) {
+  parameters.subject = subject.path;
+  parameters.refused = subject.what;
+  throw Error(subject.refusal, problem, std::move(parameters));
 }
 
-std::string octal(mode_t mode) {
-  char digits[8];
-  const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(mode & 07777), 8);
-  return "0" + std::string(digits, r.ptr);
+[[noreturn]] void refuse(const Subject& subject, Failure problem, const std::string& file, int error) {
+  refuse(subject, problem, {.file = file, .systemError = error});
 }
 
 // `folder` with every link resolved, or "" with `error` set.
@@ -67,32 +66,30 @@ bool trustedOwner(uid_t owner, RegistryScope scope) {
   return owner == 0 || (scope == RegistryScope::user && owner == ::geteuid());
 }
 
-std::string ownerProblem(const struct stat& st, RegistryScope scope) {
-  const std::string owner = "is owned by user " + std::to_string(st.st_uid);
-  if (scope == RegistryScope::system) return owner + ", not by root";
-  return owner + ", neither by you (user " + std::to_string(::geteuid()) + ") nor by root";
+[[noreturn]] void refuseOwner(const Subject& subject, Entry entry, const std::string& file, const struct stat& st) {
+  FailureParameters p{.file = file, .number = st.st_uid, .count = ::geteuid(), .entry = entry};
+  refuse(subject, subject.scope == RegistryScope::system ? Failure::ownerNotRoot : Failure::ownerNeitherYouNorRoot,
+         std::move(p));
 }
 
-void checkEntry(const Subject& subject, const std::string& entry, const struct stat& st) {
-  if (!trustedOwner(st.st_uid, subject.scope)) refuse(subject, entry + " " + ownerProblem(st, subject.scope));
+void checkEntry(const Subject& subject, Entry entry, const std::string& file, const struct stat& st) {
+  if (!trustedOwner(st.st_uid, subject.scope)) refuseOwner(subject, entry, file, st);
   // A link's own mode means nothing; its target is checked in turn.
   if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)))
-    refuse(subject, entry + " may be written by its group or by others (mode " + octal(st.st_mode) + ")");
+    refuse(subject, Failure::writableByOthers, {.file = file, .number = st.st_mode, .entry = entry});
 }
 
 void checkFolders(const Subject& subject, std::string folder) {
   const std::string home = subject.scope == RegistryScope::user && !subject.upToRoot ? homeFolder() : std::string();
   for (;;) {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-      refuse(subject, "cannot examine the folder '" + folder + "': " + std::strerror(errno));
+    if (::lstat(folder.c_str(), &st) != 0) refuse(subject, Failure::cannotExamineFolder, folder, errno);
     const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
     if (!rootsSticky) {
-      if (!trustedOwner(st.st_uid, subject.scope))
-        refuse(subject, "the folder '" + folder + "' above it " + ownerProblem(st, subject.scope));
+      if (!trustedOwner(st.st_uid, subject.scope)) refuseOwner(subject, Entry::folderAbove, folder, st);
       if (st.st_mode & (S_IWGRP | S_IWOTH))
-        refuse(subject, "the folder '" + folder + "' above it may be written by its group or by others (mode " +
-                            octal(st.st_mode) + ") and is not root's folder with the sticky bit");
+        refuse(subject, Failure::folderWritableByOthers,
+               {.file = folder, .number = st.st_mode, .entry = Entry::folderAbove});
     }
     if (folder == "/" || folder == home) return;
     folder = directoryOf(folder);
@@ -106,8 +103,7 @@ void checkFolderLinks(const Subject& subject, const std::string& folder) {
     at = folder.find('/', at + 1);
     const std::string prefix = folder.substr(0, at);
     struct stat st {};
-    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      checkEntry(subject, "the symbolic link '" + prefix + "'", st);
+    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) checkEntry(subject, Entry::symbolicLink, prefix, st);
   }
 }
 
@@ -116,13 +112,13 @@ void checkFolderLinks(const Subject& subject, const std::string& folder) {
 std::string trustedFile(const Subject& subject, const std::string& path) {
   std::string current = path;
   for (int links = 0;; ++links) {
-    if (links > 40) refuse(subject, "its symbolic links lead on and on");
+    if (links > 40) refuse(subject, Failure::endlessLinks);
     checkFolderLinks(subject, directoryOf(current));
     int error = 0;
     const std::string folder = realFolder(directoryOf(current), error);
     if (folder.empty()) {
       if (error == ENOENT || error == ENOTDIR) return current;  // no folder, no file: nothing to trust
-      refuse(subject, "cannot reach the folder of '" + current + "': " + std::strerror(error));
+      refuse(subject, Failure::cannotReachFolderOf, current, error);
     }
     checkFolders(subject, folder);
     const std::size_t slash = current.rfind('/');
@@ -133,17 +129,17 @@ std::string trustedFile(const Subject& subject, const std::string& path) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) {
       if (errno == ENOENT) return file;  // nothing to trust
-      refuse(subject, "cannot examine '" + file + "': " + std::strerror(errno));
+      refuse(subject, Failure::cannotExamine, file, errno);
     }
     if (!S_ISLNK(st.st_mode)) {
-      checkEntry(subject, "the file '" + file + "'", st);
-      if (!S_ISREG(st.st_mode)) refuse(subject, "'" + file + "' is not a regular file");
+      checkEntry(subject, Entry::file, file, st);
+      if (!S_ISREG(st.st_mode)) refuse(subject, Failure::notARegularFile, {.file = file});
       return file;
     }
-    checkEntry(subject, "the symbolic link '" + file + "'", st);
+    checkEntry(subject, Entry::symbolicLink, file, st);
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
-    if (n < 0) refuse(subject, "cannot read the symbolic link '" + file + "': " + std::strerror(errno));
+    if (n < 0) refuse(subject, Failure::cannotReadLink, file, errno);
     target.resize(static_cast<std::size_t>(n));
     if (target.empty() || target.front() != '/') target.insert(0, within + "/");
     current = std::move(target);
@@ -151,7 +147,7 @@ std::string trustedFile(const Subject& subject, const std::string& path) {
 }
 
 Subject registrySubject(const std::string& path, RegistryScope scope) {
-  return {"the registry '" + path + "'", code::registryError, scope, false};
+  return {Refused::registry, path, code::registryError, scope, false};
 }
 
 }  // namespace
@@ -161,15 +157,15 @@ std::string trustedRegistryFile(const std::string& path, RegistryScope scope) {
 }
 
 void checkTrustedLibrary(const std::string& path, RegistryScope scope) {
-  trustedFile({"the library '" + path + "'", code::libraryNotLoaded, scope, true}, path);
+  trustedFile({Refused::library, path, code::libraryNotLoaded, scope, true}, path);
 }
 
-void checkOpenedFile(int fd, const std::string& path, const std::string& file, const char* role, RegistryScope scope) {
+void checkOpenedFile(int fd, const std::string& path, const std::string& file, Entry role, RegistryScope scope) {
   struct stat st {};
   const Subject subject = registrySubject(path, scope);
-  if (::fstat(fd, &st) != 0) refuse(subject, "cannot examine '" + file + "': " + std::strerror(errno));
-  checkEntry(subject, std::string("the ") + role + " '" + file + "'", st);
-  if (!S_ISREG(st.st_mode)) refuse(subject, std::string("the ") + role + " '" + file + "' is not a regular file");
+  if (::fstat(fd, &st) != 0) refuse(subject, Failure::cannotExamine, file, errno);
+  checkEntry(subject, role, file, st);
+  if (!S_ISREG(st.st_mode)) refuse(subject, Failure::notARegularFile, {.file = file, .entry = role});
 }
 
 }  // namespace automation::detail

@@ -40,7 +40,7 @@ static std::string dlerrorText() {
 Status detail::loadServer(const std::string& path, RegistryScope scope, const ServerEntry*& entry) noexcept {
   return guarded([&] {
     if (path.empty() || path.front() != '/')
-      throw Error(code::badRegistration, "refusing to load '" + path + "': a registered library path must be absolute");
+      throw Error(code::badRegistration, Failure::relativeLibraryPath, {.file = path});
     checkTrustedLibrary(path, scope);
     LibraryTable& t = table();
     std::lock_guard lock(t.mutex);
@@ -49,17 +49,17 @@ Status detail::loadServer(const std::string& path, RegistryScope scope, const Se
       return;
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw Error(code::libraryNotLoaded, "cannot load the library '" + path + "': " + dlerrorText());
+    if (!handle)
+      throw Error(code::libraryNotLoaded, Failure::cannotLoadLibrary, {.file = path, .detail = dlerrorText()});
     const auto function = reinterpret_cast<ServerEntryFunction>(::dlsym(handle, serverEntrySymbol));
     if (!function) {
       ::dlclose(handle);
-      throw Error(code::notAServer,
-                  "'" + path + "' is not an automation server: it has no " + serverEntrySymbol + " entry point");
+      throw Error(code::notAServer, Failure::notAServer, {.file = path, .detail = serverEntrySymbol});
     }
     const ServerEntry* found = function();
     if (!found || found->version != serverEntryVersion) {
       ::dlclose(handle);
-      throw Error(code::notAServer, "'" + path + "' is a server of another version of the automation layer");
+      throw Error(code::notAServer, Failure::serverOfAnotherVersion, {.file = path});
     }
     t.libraries.emplace(path, LoadedLibrary{handle, found});
     entry = found;
@@ -87,11 +87,12 @@ std::size_t freeUnusedLibraries() noexcept {
 }
 
 std::string libraryRecordPath(const std::string& path) {
-  if (path.empty()) throw Error(code::libraryNotLoaded, "no library named");
+  if (path.empty()) throw Error(code::libraryNotLoaded, Failure::noLibraryNamed, {});
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   if (error)
-    throw Error(code::libraryNotLoaded, "cannot make the library path '" + path + "' absolute: " + error.message());
+    throw Error(code::libraryNotLoaded, Failure::cannotMakeLibraryPathAbsolute,
+                {.file = path, .detail = error.message(), .systemError = error.value()});
   return absolute.lexically_normal().string();
 }
 
@@ -101,7 +102,8 @@ std::string libraryRecordPath(const std::string& path) {
 static std::string existingLibrary(const std::string& path) {
   const std::string library = libraryRecordPath(path);
   struct stat st {};
-  if (::stat(library.c_str(), &st) != 0) throw Error(code::libraryNotLoaded, "cannot find the library '" + path + "'");
+  if (::stat(library.c_str(), &st) != 0)
+    throw Error(code::libraryNotLoaded, Failure::cannotFindLibrary, {.file = path});
   return detail::sonameRecordPath(library);
 }
 

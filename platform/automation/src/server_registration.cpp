@@ -9,12 +9,11 @@ Status registerTypeLibrary(const char* libraryPath, const TypeLibraryInfo& libra
   return guarded([&] {
     const std::string path = libraryPath ? libraryPath : "";
     if (path.empty() || path.front() != '/')
-      throw Error(code::badRegistration, "a library registers under its absolute path, not '" + path + "'");
+      throw Error(code::badRegistration, Failure::registrationPathNotAbsolute, {.file = path});
     for (const ClassInfo& c : library.classes) {
       for (unsigned char ch : c.progId)
         if (ch <= ' ' || ch == 0x7F)
-          throw Error(code::badRegistration,
-                      "the programmatic identifier '" + c.progId + "' holds a blank or a control character");
+          throw Error(code::badRegistration, Failure::progIdNotWellFormed, {.name = c.progId});
     }
     updateRegistry([&](RegistryData& data) {
       for (const ClassInfo& c : library.classes) {

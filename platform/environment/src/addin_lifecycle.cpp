@@ -18,11 +18,9 @@ using automation::Status;
 namespace {
 
 Status addInStatus(std::string_view progId, const vbide::ModelFailure& failure) {
-  return model::addInStatus(progId, failure.number, failure.description);
+  return model::addInStatus(progId, model::statusOf(failure));
 }
-Status addInStatus(std::string_view progId, const Status& status) {
-  return model::addInStatus(progId, status.code(), status.description());
-}
+Status addInStatus(std::string_view progId, const Status& status) { return model::addInStatus(progId, status); }
 
 }  // namespace
 

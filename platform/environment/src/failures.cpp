@@ -12,12 +12,10 @@ automation::Status statusOf(const vbide::ModelFailure& failure) {
   return automation::Status(failure.number, std::string(failure.description));
 }
 
-automation::Status addInStatus(std::string_view progId, automation::Code code, std::string_view description) {
-  // Appended piece by piece: g++ 12 takes "literal" + std::string for an overlapping copy.
-  std::string text;
-  text.reserve(progId.size() + description.size() + 5);
-  text.append("'").append(progId).append("' : ").append(description);
-  return automation::Status(code, std::move(text));
+automation::Status addInStatus(std::string_view progId, const automation::Status& failure) {
+  automation::FailureParameters parameters = failure.parameters();
+  parameters.concerning = std::string(progId);
+  return automation::Status(failure.code(), failure.failure(), std::move(parameters));
 }
 
 std::int32_t integerArg(const Arguments& args, std::size_t i) {

@@ -13,9 +13,9 @@ namespace environment::model {
 
 [[noreturn]] void fail(const vbide::ModelFailure& failure);
 automation::Status statusOf(const vbide::ModelFailure& failure);
-// The failure with the add-in's programmatic identifier in front of its description, as the
-// environment's add-in operations answer.
-automation::Status addInStatus(std::string_view progId, automation::Code code, std::string_view description);
+// The failure reported under the add-in's programmatic identifier, which its description puts
+// in front, as the environment's add-in operations answer.
+automation::Status addInStatus(std::string_view progId, const automation::Status& failure);
 
 // A 16- or 32-bit integer; any other type is a mismatch.
 std::int32_t integerArg(const Arguments& args, std::size_t i);

@@ -27,8 +27,9 @@ protected:
   ~ClassFactory() = default;
 };
 
-// Raised when the layout of ServerEntry changes, so that an older server is refused clearly.
-inline constexpr std::uint32_t serverEntryVersion = 1;
+// Raised when the layout of ServerEntry or of what its functions return changes, so that an older
+// server is refused clearly (2: a Status holds its failure's kind and parameters).
+inline constexpr std::uint32_t serverEntryVersion = 2;
 inline constexpr const char* serverEntrySymbol = "automation_server_entry";
 
 struct ServerEntry {

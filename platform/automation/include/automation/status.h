@@ -1,14 +1,16 @@
-// The outcome of every automation entry point: a 32-bit code (0 on success) and a description.
-// Entry points return a Status and never throw; the C++ helpers on either side of them throw
-// automation::Error, which carries the same pair.
+// The outcome of every automation entry point: a 32-bit code (0 on success) and, on failure, its
+// kind, parameters and description. Entry points return a Status and never throw; the C++
+// helpers on either side of them throw automation::Error, which carries the same.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "automation/export.h"
+#include "automation/failure.h"
 
 namespace automation {
 
@@ -42,30 +44,50 @@ inline constexpr Code outOfMemory = static_cast<Code>(0x80010011);  // memory ra
 constexpr Code application(std::uint16_t n) noexcept { return static_cast<Code>(0x80020000u | n); }
 }  // namespace code
 
-class Status {
+// A success holds nothing but its code; a failure shares one block with its copies.
+class AUTOMATION_API Status {
 public:
   Status() = default;  // success
-  Status(Code code, std::string description) : code_(code), description_(std::move(description)) {}
+  // A failure in the words of whoever reports it (a server, an exception).
+  Status(Code code, std::string description);
+  // A failure of the automation layer, described by englishText.
+  Status(Code code, Failure failure, FailureParameters parameters);
 
   bool ok() const noexcept { return code_ == code::ok; }
   explicit operator bool() const noexcept { return ok(); }
   Code code() const noexcept { return code_; }
-  const std::string& description() const noexcept { return description_; }
+  const std::string& description() const noexcept;
+  Failure failure() const noexcept { return details_ ? details_->failure : Failure::none; }
+  const FailureParameters& parameters() const noexcept;
 
 private:
+  struct Details {
+    Failure failure;
+    FailureParameters parameters;
+    std::string description;
+  };
+
+  friend Status statusFromCurrentException() noexcept;
+  // Made when the library loads: memory that has run out cannot make it.
+  static const std::shared_ptr<const Details> outOfMemory_;
+
   Code code_ = code::ok;
-  std::string description_;
+  std::shared_ptr<const Details> details_;
 };
 
 class AUTOMATION_API Error : public std::runtime_error {
 public:
-  Error(Code code, const std::string& description) : std::runtime_error(description), code_(code) {}
-  explicit Error(const Status& status) : Error(status.code(), status.description()) {}
-  Code code() const noexcept { return code_; }
-  Status status() const { return Status(code_, what()); }
+  Error(Code code, std::string description) : Error(Status(code, std::move(description))) {}
+  Error(Code code, Failure failure, FailureParameters parameters)
+      : Error(Status(code, failure, std::move(parameters))) {}
+  explicit Error(Status status) : std::runtime_error(status.description()), status_(std::move(status)) {}
+  Code code() const noexcept { return status_.code(); }
+  Failure failure() const noexcept { return status_.failure(); }
+  const FailureParameters& parameters() const noexcept { return status_.parameters(); }
+  const Status& status() const noexcept { return status_; }
 
 private:
-  Code code_;
+  Status status_;
 };
 
 // Throws when `status` is a failure: the bridge from entry points back to C++ helpers.
