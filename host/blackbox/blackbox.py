@@ -279,14 +279,15 @@ def tamrin_panel():
 
 
 def tamrin_panel_after_a_menu():
-    """A click on an empty menu before the panel is used leaves the window without focus events
+    """A menu opened and closed before the panel is used leaves the window without focus events
     here (no window manager): entering a zone by a click still selects its text."""
     process = start("--connect", "Ardemix.MaConnection")
     try:
         app = application(process)
         twips = widget(app, "TXTtwips")
         pixel = widget(app, "TXTpixel")
-        click(widget(app, "Projet"))
+        click(widget(app, "?"))
+        widget(app, "À propos d'atelier")
         key("Escape")
         click(twips)
         type_text("12")
