@@ -2,8 +2,9 @@
 #   Runtime        libkorvel.so.1 and libautomation.so.1
 #   Development    their headers, the late-bound client header, the development links, the CMake
 #                  package Korvel and korvel.pc
-#   Tools          korvel, tamrin-indent, regserver, atelier, the add-in libtamrin.so with the
-#                  forms libraries it and atelier share (a private folder), the manual pages
+#   Tools          korvel, tamrin-indent, regserver (KT_TOOLS), and with KT_DESKTOP atelier, the
+#                  add-in libtamrin.so with the forms libraries it and atelier share (a private
+#                  folder); the manual pages
 #   Documentation  the README and the licence
 # Run paths are relative to $ORIGIN, so the tree works under any prefix and never names the build tree.
 include(CMakePackageConfigHelpers)
@@ -45,14 +46,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/package/korvel.pc.in ${PROJECT_BINARY_D
 install(FILES ${PROJECT_BINARY_DIR}/package/korvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT Development)
 
-set_target_properties(forms forms_services PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(tamrin PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${kt_private_to_lib}")
-install(TARGETS forms forms_services tamrin LIBRARY DESTINATION ${kt_private_libdir} COMPONENT Tools)
+set(kt_manual_pages)
+if(KT_DESKTOP)
+  set_target_properties(forms forms_services PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(tamrin PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${kt_private_to_lib}")
+  install(TARGETS forms forms_services tamrin LIBRARY DESTINATION ${kt_private_libdir} COMPONENT Tools)
 
-set_target_properties(atelier PROPERTIES
-  INSTALL_RPATH "$ORIGIN/${kt_installed_bin_to_lib};$ORIGIN/${kt_bin_to_private}")
-install(TARGETS atelier RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tools)
-set(kt_manual_pages atelier)
+  set_target_properties(atelier PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${kt_installed_bin_to_lib};$ORIGIN/${kt_bin_to_private}")
+  install(TARGETS atelier RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tools)
+  list(APPEND kt_manual_pages atelier)
+endif()
 if(KT_TOOLS)
   set_target_properties(korvel_cli tamrin-indent regserver PROPERTIES INSTALL_RPATH "$ORIGIN/${kt_installed_bin_to_lib}")
   install(TARGETS korvel_cli tamrin-indent regserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tools)

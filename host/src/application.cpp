@@ -9,6 +9,7 @@
 #include <string>
 
 #include "failure_texts.h"
+#include "kt/version.h"
 #include "translations.h"
 
 namespace atelier {
@@ -38,7 +39,7 @@ void writeToStandardError(const QString& title, const QString& text) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("atelier"));
   setApplicationDisplayName(QStringLiteral("atelier"));
-  setApplicationVersion(QStringLiteral(ATELIER_VERSION));
+  setApplicationVersion(QLatin1String(kt::version));
   // A file size limit then fails the write that passes it, which the save reports and undoes,
   // instead of ending the program with every tab's changes.
   std::signal(SIGXFSZ, SIG_IGN);

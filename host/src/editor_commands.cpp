@@ -21,6 +21,7 @@
 #include "failure_texts.h"
 #include "find_bar.h"
 #include "go_to_line.h"
+#include "kt/version.h"
 #include "main_window.h"
 #include "menu_view.h"
 #include "recent_files.h"
@@ -175,7 +176,7 @@ void EditorCommands::showAbout() {
   const QString title = QStringLiteral("À propos d'atelier");
   QMessageBox box(QMessageBox::Information, title,
                   QStringLiteral("atelier %1\n\nÉditeur de modules Visual Basic qui accueille des compléments.")
-                      .arg(QStringLiteral(ATELIER_VERSION)),
+                      .arg(QLatin1String(kt::version)),
                   QMessageBox::Ok, &window_);
   box.setAccessibleName(title);
   box.exec();

@@ -35,6 +35,7 @@
 #include "failure_texts.h"
 #include "find_bar.h"
 #include "fixture_addin.h"
+#include "kt/version.h"
 #include "main_window.h"
 #include "recent_files.h"
 #include "status_bar.h"
@@ -642,7 +643,7 @@ void EditorTest::aboutShowsTheVersion() {
   const QStringList messages =
       answeringMessages([&] { QVERIFY(choose(session_->window(), QStringLiteral("?"), text("À propos d'atelier"))); });
   QCOMPARE(messages.size(), 1);
-  QVERIFY2(messages[0].startsWith(QStringLiteral("atelier " ATELIER_VERSION)), qPrintable(messages[0]));
+  QVERIFY2(messages[0].startsWith(QStringLiteral("atelier ") + QLatin1String(kt::version)), qPrintable(messages[0]));
 }
 
 void EditorTest::qtTextsAreFrench() {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "kt/version.h"
 #include "main_window.h"
 #include "test_support.h"
 
@@ -48,8 +49,8 @@ void ProgramTest::answersWithoutADisplay_data() {
   QTest::addColumn<QString>("err");
   QTest::newRow("help") << QStringList{"--help"} << 0 << "Utilisation : atelier [--connect PROGID]..."
                         << "";
-  QTest::newRow("version") << QStringList{"--version"} << 0 << "atelier " ATELIER_VERSION "\n"
-                           << "";
+  QTest::newRow("version") << QStringList{"--version"} << 0
+                           << QStringLiteral("atelier %1\n").arg(QLatin1String(kt::version)) << "";
   QTest::newRow("unknown option") << QStringList{"--bogus", "a.bas"} << 2 << ""
                                   << "option inconnue « --bogus »";
   QTest::newRow("connect without its value") << QStringList{"--connect"} << 2 << ""
