@@ -3,6 +3,7 @@
 #include <kt/version.h>
 
 #include <ostream>
+#include <utility>
 
 #include "json_params.h"
 #include "message_framing.h"
@@ -54,82 +55,109 @@ LineSpan linesOf(const Range& range) {
   return {range.start.line, last};
 }
 
+// A message whose envelope is not one: the error to answer, under the request's id when it has
+// a valid one.
+class EnvelopeFault : public ProtocolError {
+public:
+  EnvelopeFault(json id, ErrorCode code, const std::string& message)
+      : ProtocolError(code, message), id_(std::move(id)) {}
+
+  const json& id() const { return id_; }
+
+private:
+  json id_;
+};
+
+json parseBody(std::string body) {
+  try {
+    return parseMessage(std::move(body));
+  } catch (const json::parse_error& error) {
+    throw EnvelopeFault(nullptr, ErrorCode::ParseError, std::string("the message is not JSON: ") + error.what());
+  } catch (const UnreadableMessage&) {
+    throw;
+  } catch (const std::exception& error) {
+    // Memory ran out for the message's tree, say: what it is cannot be told.
+    throw EnvelopeFault(nullptr, ErrorCode::InternalError, std::string("the message cannot be read: ") + error.what());
+  }
+}
+
 }  // namespace
 
+// The message's id, method and parameters; nothing for an answer to a request of the client's
+// own (the server sends none, so it has nothing to match). Throws EnvelopeFault for a message
+// that is neither a request nor a notification, UnreadableMessage for one the server does not
+// hold.
+std::optional<Session::Envelope> Session::readEnvelope(std::string body) {
+  json message = parseBody(std::move(body));
+  if (!message.is_object()) throw EnvelopeFault(nullptr, ErrorCode::InvalidRequest, "a message is a JSON object");
+  const auto id = message.find("id");
+  if (id != message.end() && !id->is_string() && !id->is_number_integer()) {
+    throw EnvelopeFault(nullptr, ErrorCode::InvalidRequest, "a request's id is a whole number or a string");
+  }
+  Envelope envelope;
+  envelope.request = id != message.end();
+  if (envelope.request) envelope.id = *id;
+  const auto method = message.find("method");
+  if (method == message.end()) {
+    if (envelope.request && (message.contains("result") || message.contains("error"))) return std::nullopt;
+    throw EnvelopeFault(envelope.id, ErrorCode::InvalidRequest, "a message names its method");
+  }
+  if (!method->is_string())
+    throw EnvelopeFault(envelope.id, ErrorCode::InvalidRequest, "a message's method is a string");
+  envelope.method = method->get<std::string>();
+  const auto params = message.find("params");
+  envelope.params = params != message.end() ? std::move(*params) : json::object();
+  return envelope;
+}
+
 std::optional<int> Session::handle(std::string body) {
-  json message;
+  std::optional<Envelope> envelope;
   try {
-    message = parseMessage(std::move(body));
-  } catch (const json::parse_error& error) {
-    respondError(nullptr, ErrorCode::ParseError, std::string("the message is not JSON: ") + error.what());
+    envelope = readEnvelope(std::move(body));
+  } catch (const EnvelopeFault& fault) {
+    respondError(fault.id(), fault.code(), fault.what());
     return std::nullopt;
   } catch (const UnreadableMessage& error) {
     refuse(error.outline(), std::string("the message cannot be read: ") + error.what());
     return std::nullopt;
-  } catch (const std::exception& error) {
-    // Memory ran out for the message's tree, say: what it is cannot be told.
-    respondError(nullptr, ErrorCode::InternalError, std::string("the message cannot be read: ") + error.what());
-    return std::nullopt;
   }
-  if (!message.is_object()) {
-    respondError(nullptr, ErrorCode::InvalidRequest, "a message is a JSON object");
-    return std::nullopt;
-  }
-  const auto id = message.find("id");
-  if (id != message.end() && !id->is_string() && !id->is_number_integer()) {
-    respondError(nullptr, ErrorCode::InvalidRequest, "a request's id is a whole number or a string");
-    return std::nullopt;
-  }
-  const bool request = id != message.end();
-  const json requestId = request ? *id : json(nullptr);
-  const auto method = message.find("method");
-  if (method == message.end()) {
-    // An answer to the client's own request: the server sends none, so it has nothing to match.
-    if (request && (message.contains("result") || message.contains("error"))) return std::nullopt;
-    respondError(requestId, ErrorCode::InvalidRequest, "a message names its method");
-    return std::nullopt;
-  }
-  if (!method->is_string()) {
-    respondError(requestId, ErrorCode::InvalidRequest, "a message's method is a string");
-    return std::nullopt;
-  }
-  const auto& name = method->get_ref<const std::string&>();
-  const auto found = message.find("params");
-  json params = found != message.end() ? std::move(*found) : json::object();
+  if (!envelope) return std::nullopt;
+  return dispatch(std::move(*envelope));
+}
 
+std::optional<int> Session::dispatch(Envelope message) {
+  const std::string& name = message.method;
   if (name == "exit") return stage_ == Stage::ShutDown ? 0 : 1;
-  if (!request) {
+  if (!message.request) {
     if (stage_ != Stage::Running) return std::nullopt;  // dropped, as the protocol asks
     try {
-      notice(name, std::move(params));
+      notice(name, std::move(message.params));
     } catch (const std::exception& error) {
       log(name + ": " + error.what());
     }
     return std::nullopt;
   }
-  if (stage_ == Stage::Uninitialized && name != "initialize") {
-    respondError(requestId, ErrorCode::ServerNotInitialized, name + ": the server takes initialize first");
-    return std::nullopt;
-  }
-  if (stage_ == Stage::ShutDown) {
-    respondError(requestId, ErrorCode::InvalidRequest, name + ": the server is shut down and takes only exit");
-    return std::nullopt;
-  }
   std::optional<Result> result;
   try {
-    result.emplace(answer(name, params));
+    result.emplace(answer(name, message.params));
   } catch (const ProtocolError& error) {
-    respondError(requestId, error.code(), name + ": " + error.what());
+    respondError(message.id, error.code(), name + ": " + error.what());
     return std::nullopt;
   } catch (const std::exception& error) {
-    respondError(requestId, ErrorCode::InternalError, name + ": " + error.what());
+    respondError(message.id, ErrorCode::InternalError, name + ": " + error.what());
     return std::nullopt;
   }
-  respond(requestId, *result);
+  respond(message.id, *result);
   return std::nullopt;
 }
 
 Session::Result Session::answer(const std::string& method, const json& params) {
+  if (stage_ == Stage::Uninitialized && method != "initialize") {
+    throw ProtocolError(ErrorCode::ServerNotInitialized, "the server takes initialize first");
+  }
+  if (stage_ == Stage::ShutDown) {
+    throw ProtocolError(ErrorCode::InvalidRequest, "the server is shut down and takes only exit");
+  }
   if (method == "initialize") {
     if (stage_ == Stage::Running) throw ProtocolError(ErrorCode::InvalidRequest, "the server is initialized already");
     return initialize(params).dump();

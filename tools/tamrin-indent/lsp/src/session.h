@@ -34,6 +34,17 @@ private:
   enum class Stage { Uninitialized, Running, ShutDown };
   // A request's result: JSON text, or the edits written as they are found.
   using Result = std::variant<std::string, FormattingEdits>;
+  // A message whose envelope holds: a request (with its id) or a notification.
+  struct Envelope {
+    nlohmann::json id;  // null for a notification
+    bool request = false;
+    std::string method;
+    nlohmann::json params;
+  };
+
+  static std::optional<Envelope> readEnvelope(std::string body);
+  // Answers a request, runs a notification, or tells the status to exit with.
+  std::optional<int> dispatch(Envelope message);
 
   Result answer(const std::string& method, const nlohmann::json& params);
   void notice(const std::string& method, nlohmann::json params);
