@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "application.h"
+#include "atelier_session.h"
 #include "automation/dispatch.h"
 #include "code_editor.h"
 #include "code_window.h"
 #include "dock_view.h"
 #include "main_window.h"
-#include "session.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ardemix_library.h"
 #include "command1_picture.h"
 #include "forms/services.h"
 #include "forms_prompt.h"
@@ -14,7 +15,6 @@
 #include "stand_alone.h"
 #include "tamrin/keyword_tables.h"
 #include "tamrin/tabuler_module.h"
-#include "type_library.h"
 #include "vbe_line_source.h"
 
 namespace ardemix {

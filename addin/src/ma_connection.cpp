@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ardemix.h"
+#include "ardemix_library.h"
 #include "automation/dispatch_object.h"
 #include "automation/events.h"
 #include "automation/late_bound.h"
@@ -22,7 +23,6 @@
 #include "library_resources.h"
 #include "mzuradid.h"
 #include "server_objects.h"
-#include "type_library.h"
 
 namespace ardemix {
 

@@ -1,11 +1,11 @@
 // The server entry table of libtamrin.so: registration of Ardemix with the add-in's record, the
 // class factories, and whether the library may be unloaded.
 #include "ardemix.h"
+#include "ardemix_library.h"
 #include "automation/server.h"
 #include "environment/addin_record.h"
 #include "mzuradid.h"
 #include "server_objects.h"
-#include "type_library.h"
 
 namespace ardemix {
 

@@ -7,7 +7,7 @@
 #include "korvel/expression.h"
 #include "objects.h"
 #include "server_errors.h"
-#include "type_library.h"
+#include "zentrix_library.h"
 
 namespace zentrix::server {
 

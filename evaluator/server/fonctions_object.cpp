@@ -5,7 +5,7 @@
 #include "key_text.h"
 #include "objects.h"
 #include "server_errors.h"
-#include "type_library.h"
+#include "zentrix_library.h"
 
 namespace zentrix::server {
 

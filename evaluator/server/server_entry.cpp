@@ -2,7 +2,7 @@
 // whether the library may be unloaded.
 #include "automation/server.h"
 #include "objects.h"
-#include "type_library.h"
+#include "zentrix_library.h"
 
 namespace zentrix::server {
 

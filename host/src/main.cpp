@@ -7,8 +7,8 @@
 #include <kt/version.h>
 
 #include "application.h"
+#include "atelier_session.h"
 #include "command_line.h"
-#include "session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "session.h"
+#include "atelier_session.h"
 
 namespace atelier::testing {
 

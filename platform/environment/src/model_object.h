@@ -17,7 +17,7 @@
 #include "automation/dispatch_object.h"
 #include "failures.h"
 #include "model.h"
-#include "type_library.h"
+#include "vbide_library.h"
 
 namespace environment::model {
 

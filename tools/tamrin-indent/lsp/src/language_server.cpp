@@ -5,9 +5,9 @@
 #include <ostream>
 #include <utility>
 
+#include "lsp_session.h"
 #include "message_framing.h"
 #include "open_documents.h"
-#include "session.h"
 
 namespace tamrin::lsp {
 namespace {

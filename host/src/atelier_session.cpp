@@ -1,4 +1,4 @@
-#include "session.h"
+#include "atelier_session.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

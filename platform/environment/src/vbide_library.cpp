@@ -1,4 +1,4 @@
-#include "type_library.h"
+#include "vbide_library.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "type_library.h"
+#include "ardemix_library.h"
 
 #include "ardemix.h"
 

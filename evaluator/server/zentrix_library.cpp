@@ -1,4 +1,4 @@
-#include "type_library.h"
+#include "zentrix_library.h"
 
 #include "zentrix/zentrix.h"
 

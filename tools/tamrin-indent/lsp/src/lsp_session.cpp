@@ -1,4 +1,4 @@
-#include "session.h"
+#include "lsp_session.h"
 
 #include <kt/version.h>
 
