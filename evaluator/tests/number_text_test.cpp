@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "../../platform/regional/tests/double_text_cases.h"
 #include "korvel/error.h"
 #include "korvel/number_text.h"
 #include "number_forms.h"
@@ -21,41 +22,11 @@ std::optional<double> reading(std::string_view text) {
   return value;
 }
 
-struct FormCase {
-  double value;
-  const char* number;
-  const char* regional;
-};
-
+// The number text is the regional library's invariant form, the regional number text its
+// regional one.
 TEST(NumberText, FifteenDigitsPlainBetweenExponentsMinus4And14) {
-  const FormCase cases[] = {
-      {3, " 3", "3"},
-      {-2.5, "-2.5", "-2,5"},
-      {0.5, " 0.5", "0,5"},
-      {-0.5, "-0.5", "-0,5"},
-      {0, " 0", "0"},
-      {-0.0, " 0", "0"},  // negative zero is written as zero
-      {1e20, " 1E+20", "1E+20"},
-      {-1.5e-7, "-1.5E-07", "-1,5E-07"},
-      {1.5e-7, " 1.5E-07", "1,5E-07"},
-      {1.0 / 3, " 0.333333333333333", "0,333333333333333"},
-      {100.0 / 15, " 6.66666666666667", "6,66666666666667"},
-      {0.0001, " 0.0001", "0,0001"},
-      {0.00012345, " 0.00012345", "0,00012345"},
-      {0.00001, " 1E-05", "1E-05"},
-      {123456789012345, " 123456789012345", "123456789012345"},
-      {1e15, " 1E+15", "1E+15"},
-      {999999999999999.4, " 999999999999999", "999999999999999"},
-      {999999999999999.9, " 1E+15", "1E+15"},  // the exponent is that of the rounded value
-      {1234567890123456789.0, " 1.23456789012346E+18", "1,23456789012346E+18"},
-      {1e100, " 1E+100", "1E+100"},
-      {-1.7976931348623157e308, "-1.79769313486232E+308", "-1,79769313486232E+308"},
-      {5e-324, " 4.94065645841247E-324", "4,94065645841247E-324"},
-      {100, " 100", "100"},
-      {12.5, " 12.5", "12,5"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(numberText(c.value), c.number) << c.value;
+  for (const auto& c : regional::cases::kDoubleTexts) {
+    EXPECT_EQ(numberText(c.value), c.invariant) << c.value;
     EXPECT_EQ(regionalNumberText(c.value), c.regional) << c.value;
   }
 }
@@ -99,8 +70,6 @@ TEST(NumberText, RoundsLikeTheStandardConversion) {
     const double tie = static_cast<double>(100000000000000 + random() % 900000000000000) + 0.5;
     ASSERT_EQ(writtenDigits(tie), standardDigits(tie)) << tie;
   }
-  // Just below a power of ten the 15th digit must survive (9.99999999999999E-08, not 1E-07).
-  EXPECT_EQ(numberText(9.9999999999999943e-08), " 9.99999999999999E-08");
   for (int k = -10; k <= 16; ++k) {
     double value = std::pow(10.0, k);
     for (int step = 0; step < 2000; ++step) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "double_text_cases.h"
 #include "regional/number_text.h"
 
 namespace regional {
@@ -21,41 +22,9 @@ std::string invariantText(double value) {
   return std::string(writeNumber(rounded, kInvariantForm, buffer));
 }
 
-struct DoubleCase {
-  double value;
-  const char* regional;
-  const char* invariant;
-};
-
 // 15 significant digits, plain between the decimal exponents -4 and 14.
 TEST(DoubleText, FifteenDigitsPlainBetweenExponentsMinus4And14) {
-  const DoubleCase cases[] = {
-      {3, "3", " 3"},
-      {-2.5, "-2,5", "-2.5"},
-      {0.5, "0,5", " 0.5"},
-      {-0.5, "-0,5", "-0.5"},
-      {0, "0", " 0"},
-      {-0.0, "0", " 0"},
-      {1e20, "1E+20", " 1E+20"},
-      {-1.5e-7, "-1,5E-07", "-1.5E-07"},
-      {1.0 / 3, "0,333333333333333", " 0.333333333333333"},
-      {100.0 / 15, "6,66666666666667", " 6.66666666666667"},
-      {0.0001, "0,0001", " 0.0001"},
-      {0.00012345, "0,00012345", " 0.00012345"},
-      {0.00001, "1E-05", " 1E-05"},
-      {123456789012345, "123456789012345", " 123456789012345"},
-      {1e15, "1E+15", " 1E+15"},
-      {999999999999999.4, "999999999999999", " 999999999999999"},
-      {999999999999999.9, "1E+15", " 1E+15"},  // the exponent is the rounded value's
-      {1234567890123456789.0, "1,23456789012346E+18", " 1.23456789012346E+18"},
-      {1e100, "1E+100", " 1E+100"},
-      {-1.7976931348623157e308, "-1,79769313486232E+308", "-1.79769313486232E+308"},
-      {5e-324, "4,94065645841247E-324", " 4.94065645841247E-324"},
-      {9.9999999999999943e-08, "9,99999999999999E-08", " 9.99999999999999E-08"},
-      {100, "100", " 100"},
-      {12.5, "12,5", " 12.5"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : cases::kDoubleTexts) {
     EXPECT_EQ(doubleText(c.value), c.regional) << c.value;
     EXPECT_EQ(invariantText(c.value), c.invariant) << c.value;
   }
