@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "process_runner.h"
 #include "temporary_registries.h"
 
 namespace automation::testing {
@@ -32,13 +33,11 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
-struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using RunResult = kt::testing::ProcessResult;
 // Runs `argv` with the current environment and collects both outputs.
-RunResult run(const std::vector<std::string>& argv, const std::string& input = "");
+inline RunResult run(const std::vector<std::string>& argv, const std::string& input = "") {
+  return kt::testing::runProcess(argv, input);
+}
 
 // The user id that owns no file of the tests; tests that give a file to another user need root.
 inline constexpr unsigned nobody = 65534;

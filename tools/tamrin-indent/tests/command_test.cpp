@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "process_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,10 +66,8 @@ protected:
   }
   // Runs a shell command line in the test's folder; the last command's output is the outcome's.
   Outcome shell(const std::string& line, const std::string& input = "") const {
-    writeFile(dir_ / ".in", input);
-    const std::string command = "cd '" + dir_.string() + "' && (" + line + ") < .in > .out 2> .err";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir_ / ".out"), readFile(dir_ / ".err")};
+    kt::testing::ProcessResult result = kt::testing::runShell(line, input, dir_.string());
+    return {result.status, std::move(result.out), std::move(result.err)};
   }
 
   // The command as an unprivileged user runs it, or nothing, with the reason in `why`. Anyone
@@ -83,7 +83,7 @@ protected:
     }
     const std::string setpriv = "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
                                 " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
-    if (std::system((setpriv + "true 2> /dev/null").c_str()) != 0) {
+    if (kt::testing::runShell(setpriv + "true").status != 0) {
       why = "setpriv (util-linux) cannot run a command as nobody here";
       return std::nullopt;
     }

@@ -2,7 +2,6 @@
 // files, formats a module with Windows line ends and writes it. What it wrote must be what
 // tamrin-indent writes for the same file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "process_runner.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run(const std::string& command) { return kt::testing::runShell(command).status; }
 
 class NeovimClient : public ::testing::Test {
 protected:
