@@ -94,20 +94,17 @@ std::optional<Session::Envelope> Session::readEnvelope(std::string body) {
   if (id != message.end() && !id->is_string() && !id->is_number_integer()) {
     throw EnvelopeFault(nullptr, ErrorCode::InvalidRequest, "a request's id is a whole number or a string");
   }
-  Envelope envelope;
-  envelope.request = id != message.end();
-  if (envelope.request) envelope.id = *id;
+  const bool request = id != message.end();
+  json requestId = request ? *id : json(nullptr);
   const auto method = message.find("method");
   if (method == message.end()) {
-    if (envelope.request && (message.contains("result") || message.contains("error"))) return std::nullopt;
-    throw EnvelopeFault(envelope.id, ErrorCode::InvalidRequest, "a message names its method");
+    if (request && (message.contains("result") || message.contains("error"))) return std::nullopt;
+    throw EnvelopeFault(requestId, ErrorCode::InvalidRequest, "a message names its method");
   }
-  if (!method->is_string())
-    throw EnvelopeFault(envelope.id, ErrorCode::InvalidRequest, "a message's method is a string");
-  envelope.method = method->get<std::string>();
+  if (!method->is_string()) throw EnvelopeFault(requestId, ErrorCode::InvalidRequest, "a message's method is a string");
   const auto params = message.find("params");
-  envelope.params = params != message.end() ? std::move(*params) : json::object();
-  return envelope;
+  return Envelope{std::move(requestId), request, method->get<std::string>(),
+                  params != message.end() ? std::move(*params) : json::object()};
 }
 
 std::optional<int> Session::handle(std::string body) {
@@ -122,10 +119,10 @@ std::optional<int> Session::handle(std::string body) {
     return std::nullopt;
   }
   if (!envelope) return std::nullopt;
-  return dispatch(std::move(*envelope));
+  return dispatch(*envelope);
 }
 
-std::optional<int> Session::dispatch(Envelope message) {
+std::optional<int> Session::dispatch(Envelope& message) {
   const std::string& name = message.method;
   if (name == "exit") return stage_ == Stage::ShutDown ? 0 : 1;
   if (!message.request) {

@@ -44,7 +44,7 @@ private:
 
   static std::optional<Envelope> readEnvelope(std::string body);
   // Answers a request, runs a notification, or tells the status to exit with.
-  std::optional<int> dispatch(Envelope message);
+  std::optional<int> dispatch(Envelope& message);
 
   Result answer(const std::string& method, const nlohmann::json& params);
   void notice(const std::string& method, nlohmann::json params);
