@@ -20,6 +20,7 @@ void NameIndex::add(std::string_view name) {
   ++found_;
   const auto initial = static_cast<unsigned char>(name[0]);
   initials_[initial >> 6] |= std::uint64_t{1} << (initial & 63);
+  if (lengths_.empty()) lengths_.resize(256);
   auto& lengths = lengths_[initial];
   const auto length = static_cast<std::uint32_t>(name.size());
   const auto at = std::lower_bound(lengths.begin(), lengths.end(), length);
@@ -39,7 +40,7 @@ void NameIndex::clear() {
   few_ = {};
   slots_.clear();
   found_ = 0;
-  for (auto& lengths : lengths_) lengths.clear();
+  lengths_.clear();
   initials_ = {};
   longest_ = 0;
 }

@@ -85,8 +85,9 @@ private:
   std::vector<std::uint32_t> slots_;
   std::size_t found_ = 0;  // the names in the table
   std::array<std::uint64_t, 4> initials_{};
-  // Per first byte, the lengths of the names that begin with it, in increasing order.
-  std::array<std::vector<std::uint32_t>, 256> lengths_;
+  // Per first byte, the lengths of the names that begin with it, in increasing order; empty until
+  // the first name is added, so that an index of no name is small.
+  std::vector<std::vector<std::uint32_t>> lengths_;
   std::size_t longest_ = 0;
 };
 
