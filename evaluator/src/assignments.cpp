@@ -191,6 +191,10 @@ std::int16_t ExpressionImpl::ApparierParametres(std::vector<CoupleParametre>& pa
 // variable whose name occurs; nothing here reaches a sink before the stage ends.
 void ExpressionImpl::TraiterVariable(std::string& working) {
   if (memoires.names().empty()) return;
+  if (memoires.names().size() <= NameIndex::kFew) {
+    replaceFewVariables(working);
+    return;
+  }
   OccurrenceRoom room(occurrenceRooms_);
   guarded(stage::TraiterVariable, working, [&] {
     FirstOccurrences found(memoires.names(), room.entries());
@@ -213,6 +217,33 @@ void ExpressionImpl::TraiterVariable(std::string& working) {
         if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
         found.replaced(working, static_cast<std::size_t>(at) - 1, static_cast<std::size_t>(length), value.size());
         next = found.firstFrom(ordinal + 1);
+      }
+    }
+  });
+}
+
+// A search of each name is cheaper than the index's bookkeeping when the names are this few.
+void ExpressionImpl::replaceFewVariables(std::string& working) {
+  const NameIndex& names = memoires.names();
+  guarded(stage::TraiterVariable, working, [&] {
+    const std::int64_t budget = passBudget(working.size());
+    std::int64_t replacements = 0;
+    for (bool replaced = true; replaced;) {
+      replaced = false;
+      for (std::size_t ordinal = 0; ordinal < names.size(); ++ordinal) {
+        const std::string_view name = names.fewName(ordinal);
+        if (name.empty()) continue;
+        const std::int16_t length = narrow16(static_cast<std::int64_t>(name.size()));
+        const std::int16_t at = narrow16(positionOf(working, name));
+        if (at == 0) continue;
+        if (++replacements > budget) throw Error(ErrorKind::Overflow);
+        const std::int16_t after = narrow16(std::int64_t{at} + length);
+        NumberBuffer buffer;
+        replaceRange(working, at, std::int64_t{after} - 1,
+                     formatNumber(memoires.at(ordinal).Valeur(), NumberForm::Regional, buffer));
+        chargeWork(working.size());
+        if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
+        replaced = true;
       }
     }
   });

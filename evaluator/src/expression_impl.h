@@ -139,6 +139,9 @@ protected:
   // these, indexed ones.
   virtual void TraiterFonction(std::string& working);
   virtual void TraiterVariable(std::string& working);
+  // The passes of TraiterVariable over a store of at most NameIndex::kFew names, each searched in
+  // the text as it stands.
+  void replaceFewVariables(std::string& working);
   std::int16_t ApparierParametres(std::vector<CoupleParametre>& pairs, std::string& params, std::string& args);
   void BorneParenthese(std::string& text, std::int32_t& open, std::int32_t& close);
   // Called with the size of every text that Eval's steps read and a substitution stage builds.

@@ -7,6 +7,7 @@ namespace korvel::detail {
 void NameIndex::add(std::string_view name) {
   const auto ordinal = static_cast<std::uint32_t>(names_.size());
   names_.emplace_back(name);
+  ++count_;
   if (ordinal < kFew) few_[ordinal] = names_.back();
   if (name.empty() || lookup(name) != kNone) return;
   // At most half full: the table doubles and every name is placed again.
@@ -20,6 +21,7 @@ void NameIndex::add(std::string_view name) {
   ++found_;
   const auto initial = static_cast<unsigned char>(name[0]);
   initials_[initial >> 6] |= std::uint64_t{1} << (initial & 63);
+  if (lengths_.empty()) lengths_.resize(256);
   auto& lengths = lengths_[initial];
   const auto length = static_cast<std::uint32_t>(name.size());
   const auto at = std::lower_bound(lengths.begin(), lengths.end(), length);
@@ -36,37 +38,24 @@ void NameIndex::place(std::uint32_t ordinal) {
 
 void NameIndex::clear() {
   names_.clear();
+  count_ = 0;
   few_ = {};
   slots_.clear();
   found_ = 0;
-  for (auto& lengths : lengths_) lengths.clear();
+  lengths_.clear();
   initials_ = {};
   longest_ = 0;
 }
 
-std::size_t NameIndex::match(std::string_view run, bool& inside) const {
-  inside = false;
-  if (names_.size() > kFew) {
-    inside = occursInsideOf(run);
-    return find(run);
-  }
-  std::size_t found = kNone;
-  for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
-    const std::string_view name = few_[ordinal];
-    if (name.empty()) continue;
-    if (name == run) {
-      if (found == kNone) found = ordinal;
-    } else if (run.find(name) != std::string_view::npos) {
-      inside = true;
-    }
-  }
-  return found;
+std::size_t NameIndex::matchAmongMany(std::string_view run, bool& inside) const {
+  inside = occursInsideOf(run);
+  return find(run);
 }
 
 std::size_t NameIndex::find(std::string_view text) const {
   if (text.empty() || !isInitial(text[0])) return kNone;
-  if (names_.size() <= kFew) {
-    for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
+  if (count_ <= kFew) {
+    for (std::size_t ordinal = 0; ordinal < count_; ++ordinal) {
       if (few_[ordinal] == text) return ordinal;
     }
     return kNone;
@@ -75,8 +64,8 @@ std::size_t NameIndex::find(std::string_view text) const {
 }
 
 bool NameIndex::occursInText(std::string_view text) const {
-  if (names_.size() <= kFew) {
-    for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
+  if (count_ <= kFew) {
+    for (std::size_t ordinal = 0; ordinal < count_; ++ordinal) {
       const std::string_view name = few_[ordinal];
       if (!name.empty() && text.find(name) != std::string_view::npos) return true;
     }
@@ -90,8 +79,8 @@ bool NameIndex::occursInText(std::string_view text) const {
 }
 
 bool NameIndex::occursInsideOfText(std::string_view text) const {
-  if (names_.size() <= kFew) {
-    for (std::size_t ordinal = 0; ordinal < names_.size(); ++ordinal) {
+  if (count_ <= kFew) {
+    for (std::size_t ordinal = 0; ordinal < count_; ++ordinal) {
       const std::string_view name = few_[ordinal];
       if (!name.empty() && name.size() < text.size() && text.find(name) != std::string_view::npos) return true;
     }

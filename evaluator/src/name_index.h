@@ -26,7 +26,7 @@ public:
   void add(std::string_view name);
   void clear();
 
-  std::size_t size() const noexcept { return names_.size(); }
+  std::size_t size() const noexcept { return count_; }
   const std::string& name(std::size_t ordinal) const noexcept { return names_[ordinal]; }
   // One of the first kFew names, without the walk through the list.
   std::string_view fewName(std::size_t ordinal) const noexcept { return few_[ordinal]; }
@@ -53,7 +53,21 @@ public:
   bool occursIn(std::string_view text) const { return found_ != 0 && occursInText(text); }
   // The ordinal of the name that is exactly `run`, or kNone; `inside` becomes whether another name
   // occurs inside it.
-  std::size_t match(std::string_view run, bool& inside) const;
+  std::size_t match(std::string_view run, bool& inside) const {
+    inside = false;
+    if (count_ > kFew) return matchAmongMany(run, inside);
+    std::size_t found = kNone;
+    for (std::size_t ordinal = 0; ordinal < count_; ++ordinal) {
+      const std::string_view name = few_[ordinal];
+      if (name.empty()) continue;
+      if (name == run) {
+        if (found == kNone) found = ordinal;
+      } else if (run.find(name) != std::string_view::npos) {
+        inside = true;
+      }
+    }
+    return found;
+  }
   // Whether any name occurs inside `text` other than `text` itself.
   bool occursInsideOf(std::string_view text) const { return found_ != 0 && occursInsideOfText(text); }
 
@@ -75,18 +89,21 @@ private:
     }
   }
   void place(std::uint32_t ordinal);
+  std::size_t matchAmongMany(std::string_view run, bool& inside) const;
   bool occursInText(std::string_view text) const;
   bool occursInsideOfText(std::string_view text) const;
 
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   std::deque<std::string> names_;  // by ordinal
+  std::size_t count_ = 0;          // names_.size(), without the walk through its blocks
   // The first kFew names, for the library searches.
   std::array<std::string_view, kFew> few_;
   std::vector<std::uint32_t> slots_;
   std::size_t found_ = 0;  // the names in the table
   std::array<std::uint64_t, 4> initials_{};
-  // Per first byte, the lengths of the names that begin with it, in increasing order.
-  std::array<std::vector<std::uint32_t>, 256> lengths_;
+  // Per first byte, the lengths of the names that begin with it, in increasing order; empty until
+  // the first name is added, so that an index of no name is small.
+  std::vector<std::vector<std::uint32_t>> lengths_;
   std::size_t longest_ = 0;
 };
 

@@ -212,7 +212,7 @@ bool OnePass::substitute(Walk& walk, int depth, KnownNumbers& known) {
       case Letter: break;
     }
     std::size_t end = i;
-    while (end < t.size() && isLetter(t[end])) ++end;
+    while (end < t.size() && classOf(t[end]) == Letter) ++end;
     if (!callOrName(walk, i, end, depth, known)) return false;
   }
   if (walk.open != 0) return false;
