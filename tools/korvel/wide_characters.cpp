@@ -1,5 +1,7 @@
 #include "wide_characters.h"
 
+#include "utf8_text/append_utf8.h"
+
 namespace korvel::cli {
 
 namespace {
@@ -28,24 +30,6 @@ std::size_t sequenceLength(unsigned char lead, unsigned char& low, unsigned char
     return 4;
   }
   return 0;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -91,7 +75,7 @@ std::string encodeCharacters(std::wstring_view characters) {
     if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
       out += static_cast<char>(c - kEscapeBase);
     } else {
-      appendUtf8(out, c);
+      utf8_text::appendUtf8(out, c);
     }
   }
   return out;

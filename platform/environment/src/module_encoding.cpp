@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utf8_text/append_utf8.h"
+
 namespace environment::detail {
 namespace {
 
@@ -49,19 +51,6 @@ Decoded decodeAt(std::string_view text, std::size_t at) {
   return {codePoint, length};
 }
 
-void appendUtf8(char32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 // Code lines are mostly ASCII: eight bytes are looked at in one go until one has its high bit.
 std::size_t asciiPrefix(std::string_view text) {
   std::size_t at = 0;
@@ -92,7 +81,7 @@ void appendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
     if (byte < 0x80) {
       out += c;
     } else {
-      appendUtf8(byte < 0xA0 ? kHighControls[byte - 0x80] : byte, out);
+      utf8_text::appendUtf8(out, byte < 0xA0 ? kHighControls[byte - 0x80] : byte);
     }
   }
 }

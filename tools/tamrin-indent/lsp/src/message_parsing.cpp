@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "utf8_text/append_utf8.h"
+
 namespace tamrin::lsp {
 namespace {
 
@@ -32,24 +34,6 @@ std::optional<char32_t> fourHex(const char* p) {
     value = (value << 4) | digit;
   }
   return value;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The length of the well-formed UTF-8 character at `p` (RFC 3629: no overlong form, no
@@ -142,7 +126,7 @@ std::optional<std::string> decodeString(const char* begin, const char* end) {
           p += 6;
           code = 0x10000 + ((code - 0xD800) << 10) + (*lowHalf - 0xDC00);
         }
-        appendUtf8(out, code);
+        utf8_text::appendUtf8(out, code);
         break;
       }
       default: return std::nullopt;
