@@ -13,9 +13,9 @@ namespace korvel::detail {
 
 constexpr char kBlank = ' ';
 
-inline bool isOperatorSign(char c) noexcept { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+constexpr bool isOperatorSign(char c) noexcept { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
-inline bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // A set of bytes, tested in one load: scanning a short text for any of a few characters costs
 // less than a library search per character.
@@ -52,7 +52,7 @@ inline std::string_view firstWordPart(std::string_view name) noexcept {
   return name.substr(first, last - first);
 }
 
-inline bool isLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A name of letters only, none of them the exponent mark that number texts carry: such a name
 // occurs in a text only where the text itself has it.
