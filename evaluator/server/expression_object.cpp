@@ -5,9 +5,9 @@
 #include "automation/dispatch_object.h"
 #include "automation/events.h"
 #include "korvel/expression.h"
-#include "objects.h"
 #include "server_errors.h"
 #include "zentrix_library.h"
+#include "zentrix_objects.h"
 
 namespace zentrix::server {
 
@@ -84,12 +84,12 @@ private:
   void raiseEvalError(std::string& FonctionName, std::string& errDesc, std::string& strExpression) {
     Variant texts[3] = {FonctionName, errDesc, strExpression};
     Variant args[3] = {Variant::byRef(texts[0]), Variant::byRef(texts[1]), Variant::byRef(texts[2])};
-    if (Status s = events_->fire(dispid::evalError, args); !s) throw SinkFailure(std::move(s));
+    if (Status s = events_->fire(dispid::evalError, args); !s) throw SinkStatus(std::move(s));
     const std::string* changed = texts[2].ifString();
     if (!changed)
-      throw SinkFailure(Status(automation::code::typeMismatch, "an EvalError sink set strExpression to a " +
-                                                                   std::string(automation::typeName(texts[2].type())) +
-                                                                   "; it must stay a String"));
+      throw SinkStatus(Status(automation::code::typeMismatch, "an EvalError sink set strExpression to a " +
+                                                                  std::string(automation::typeName(texts[2].type())) +
+                                                                  "; it must stay a String"));
     strExpression = *changed;
   }
 

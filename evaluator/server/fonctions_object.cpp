@@ -3,9 +3,9 @@
 
 #include "automation/dispatch_object.h"
 #include "key_text.h"
-#include "objects.h"
 #include "server_errors.h"
 #include "zentrix_library.h"
+#include "zentrix_objects.h"
 
 namespace zentrix::server {
 

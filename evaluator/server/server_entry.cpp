@@ -1,8 +1,8 @@
 // The server entry table of libkorvel.so: registration of Zentrix, the class factories, and
 // whether the library may be unloaded.
 #include "automation/server.h"
-#include "objects.h"
 #include "zentrix_library.h"
+#include "zentrix_objects.h"
 
 namespace zentrix::server {
 

@@ -17,7 +17,7 @@ automation::Status currentFailure() noexcept {
     throw;
   } catch (const korvel::Error& e) {
     return statusOf(e.kind());
-  } catch (const SinkFailure& e) {
+  } catch (const SinkStatus& e) {
     return e.status();
   } catch (const std::bad_alloc&) {
     return statusOf(korvel::ErrorKind::OutOfMemory);

@@ -10,10 +10,11 @@ namespace zentrix::server {
 
 automation::Status statusOf(korvel::ErrorKind kind);
 
-// Thrown from Korvel's event handler when an automation sink failed.
-class SinkFailure {
+// Thrown from Korvel's event handler when an automation sink failed: the Status the sink returned,
+// or the one the server gives a sink that broke the event's contract.
+class SinkStatus {
 public:
-  explicit SinkFailure(automation::Status status) : status_(std::move(status)) {}
+  explicit SinkStatus(automation::Status status) : status_(std::move(status)) {}
   const automation::Status& status() const noexcept { return status_; }
 
 private:
