@@ -58,33 +58,37 @@ TEST_P(Eval, AssignedVariableIsSubstitutedIntoLaterTexts) {
   expectTaken(path(), out, false, "x*2");
 }
 
+struct ReportCase {
+  const char* text;
+  double value;
+  const char* stored;           // nullptr: the row does not look at it
+  std::vector<Report> reports;  // none: the row is taken like a quiet one
+};
+
+// A failing stage reports its own working text. A numeric text beyond the double range is
+// numeric; its reading fails under "Eval", which returns 0. Below the smallest double it reads as
+// 0 without a report.
 TEST_P(Eval, ReportsCarryTheFailingStagesOwnWorkingText) {
-  Evaluation e(path());
-  Outcome out = e.run("(1/0)+1");
-  EXPECT_EQ(out.value, 1);
-  EXPECT_EQ(out.stored, "0+1");
-  EXPECT_EQ(out.reports, std::vector<Report>{report("traiterOpBinaire", kZero, "1/0")});
-
-  out = e.run("(1/0)+(2/0)");
-  EXPECT_EQ(out.value, 0);
-  EXPECT_EQ(out.stored, "0+0");
-  EXPECT_EQ(out.reports,
-            (std::vector<Report>{report("traiterOpBinaire", kZero, "1/0"), report("traiterOpBinaire", kZero, "2/0")}));
-}
-
-// A numeric text beyond the double range is numeric; its reading fails under "Eval", which
-// returns 0. Below the smallest double it reads as 0 without a report.
-TEST_P(Eval, NumericReadingBeyondTheDoubleRange) {
-  Evaluation e(path());
-  Outcome out = e.run("1E400");
-  EXPECT_EQ(out.value, 0);
-  EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", kOverflow, "1E400")});
-  out = e.run("2+1E400");
-  EXPECT_EQ(out.value, 2);
-  EXPECT_EQ(out.reports, std::vector<Report>{report("Eval", kOverflow, "1E400")});
-  out = e.run("1E-400");
-  EXPECT_EQ(out.value, 0);
-  expectTaken(path(), out, false, "1E-400");
+  const ReportCase cases[] = {
+      {"(1/0)+1", 1, "0+1", {report("traiterOpBinaire", kZero, "1/0")}},
+      {"(1/0)+(2/0)", 0, "0+0", {report("traiterOpBinaire", kZero, "1/0"), report("traiterOpBinaire", kZero, "2/0")}},
+      {"1E400", 0, nullptr, {report("Eval", kOverflow, "1E400")}},
+      {"2+1E400", 2, nullptr, {report("Eval", kOverflow, "1E400")}},
+      {"1E-400", 0, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    Evaluation e(path());
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    if (c.stored) {
+      EXPECT_EQ(out.stored, c.stored) << c.text;
+    }
+    if (c.reports.empty()) {
+      expectTaken(path(), out, false, c.text);
+    } else {
+      EXPECT_EQ(out.reports, c.reports) << c.text;
+    }
+  }
 }
 
 TEST_P(Evaluer, SecondDefinitionOfANameFailsAndKeepsTheFirst) {
@@ -97,35 +101,34 @@ TEST_P(Evaluer, SecondDefinitionOfANameFailsAndKeepsTheFirst) {
   EXPECT_EQ(e.value("f(3)"), 9);
 }
 
+struct SinkCase {
+  const char* stage;  // the stage whose reports the sink answers; nullptr: every stage's
+  const char* assigned;
+  const char* text;
+  double value;
+  const char* stored;
+};
+
 // A sink that assigns strExpression replaces the stage's working text; the stage's outcome and
-// the rest of the evaluation go on with it.
+// the rest of the evaluation go on with it. Stages that end with zero ignore the assigned text; a
+// failed operator returns zero whatever the sink writes, and the top-level working text is the
+// stored text.
 TEST_P(Sink, AssigningStrExpressionReplacesTheWorkingText) {
-  Evaluation evaluation(path(), false);
-  korvel::Expression& e = evaluation.expression;
-  e.connectEvalError([](std::string& f, std::string&, std::string& s) {
-    if (f == "traiterParenthese") s = "5";
-  });
-  e.setExpression("(1+2");
-  EXPECT_EQ(e.Evaluer(), 5);
-  EXPECT_EQ(e.expression(), "5");
-}
-
-TEST_P(Sink, StagesThatEndWithZeroIgnoreTheAssignedText) {
-  Evaluation evaluation(path(), false);
-  korvel::Expression& e = evaluation.expression;
-  e.connectEvalError([](std::string&, std::string&, std::string& s) { s = "42"; });
-  e.setExpression("sqr(-4)+1");
-  EXPECT_EQ(e.Evaluer(), 0);
-  EXPECT_EQ(e.expression(), "0");
-}
-
-TEST_P(Sink, FailedOperatorReturnsZeroWhateverTheSinkWrites) {
-  Evaluation evaluation(path(), false);
-  korvel::Expression& e = evaluation.expression;
-  e.connectEvalError([](std::string&, std::string&, std::string& s) { s = "42"; });
-  e.setExpression("5/0");
-  EXPECT_EQ(e.Evaluer(), 0);
-  EXPECT_EQ(e.expression(), "42");  // the top-level working text is the stored text
+  const SinkCase cases[] = {
+      {"traiterParenthese", "5", "(1+2", 5, "5"},
+      {nullptr, "42", "sqr(-4)+1", 0, "0"},
+      {nullptr, "42", "5/0", 0, "42"},
+  };
+  for (const auto& c : cases) {
+    Evaluation evaluation(path(), false);
+    korvel::Expression& e = evaluation.expression;
+    e.connectEvalError([&c](std::string& f, std::string&, std::string& s) {
+      if (!c.stage || f == c.stage) s = c.assigned;
+    });
+    e.setExpression(c.text);
+    EXPECT_EQ(e.Evaluer(), c.value) << c.text;
+    EXPECT_EQ(e.expression(), c.stored) << c.text;
+  }
 }
 
 TEST(Error, KindsCarryTheirFixedDescriptions) {
