@@ -8,7 +8,7 @@
 #include <optional>
 #include <random>
 
-#include "../../platform/regional/tests/double_text_cases.h"
+#include "double_text_cases.h"
 #include "korvel/error.h"
 #include "korvel/number_text.h"
 #include "number_forms.h"
