@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -112,14 +113,17 @@ ProcessResult runShell(const std::string& line, const std::string& input, const 
   return runProcess({"/bin/sh", "-c", line}, input, {}, directory);
 }
 
-PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
+PipedProcess::PipedProcess(const std::vector<std::string>& argv, Errors errors) {
   int toChild[2];
   int fromChild[2];
+  int errorsFromChild[2] = {-1, -1};
   check(pipe2(toChild, O_CLOEXEC) == 0 && pipe2(fromChild, O_CLOEXEC) == 0, "pipe2");
+  if (errors == Errors::Piped) check(pipe2(errorsFromChild, O_CLOEXEC) == 0, "pipe2");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  if (errors == Errors::Piped) posix_spawn_file_actions_adddup2(&actions, errorsFromChild[1], STDERR_FILENO);
   auto words = argv;
   auto args = argvOf(words);
   pid_t pid = 0;
@@ -127,25 +131,38 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
-  if (spawned != 0) throw std::system_error(spawned, std::generic_category(), "posix_spawn");
+  if (errors == Errors::Piped) close(errorsFromChild[1]);
+  if (spawned != 0) {
+    close(toChild[1]);
+    close(fromChild[0]);
+    if (errors == Errors::Piped) close(errorsFromChild[0]);
+    throw std::system_error(spawned, std::generic_category(), "posix_spawn");
+  }
   pid_ = pid;
   in_ = toChild[1];
   out_ = fromChild[0];
+  err_ = errorsFromChild[0];
 }
 
 PipedProcess::~PipedProcess() {
   closeInput();
   if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
     // Reaped unchecked: a destructor has nobody to tell that waitpid failed.
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
 }
 
-void PipedProcess::write(const std::string& text) {
-  check(::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size()), "write");
+void PipedProcess::write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(in_, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    check(written > 0, "write");
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 std::string PipedProcess::read(std::size_t expected, int timeoutMs) {
@@ -169,6 +186,26 @@ int PipedProcess::wait() {
   const int status = statusOf(pid_);
   pid_ = -1;
   return status;
+}
+
+int PipedProcess::wait(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    check(done >= 0 || errno == EINTR, "waitpid");
+    if (done == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+int PipedProcess::kill() {
+  ::kill(pid_, SIGKILL);
+  return wait();
 }
 
 }  // namespace kt::testing

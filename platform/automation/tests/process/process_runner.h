@@ -2,8 +2,10 @@
 // standard output and error, with how it ended. Every test that starts a command uses it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kt::testing {
@@ -42,25 +44,40 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 // A shell command line run by /bin/sh, as runProcess runs a program.
 ProcessResult runShell(const std::string& line, const std::string& input = "", const std::string& directory = "");
 
-// A running program whose standard input and output are pipes, to watch it answer line by line.
+// A running program whose standard input and output are pipes, to watch it answer as it goes;
+// its standard error stays the test's, or is a pipe too.
 class PipedProcess {
 public:
-  explicit PipedProcess(const std::vector<std::string>& argv);
+  enum class Errors { Inherited, Piped };
+
+  explicit PipedProcess(const std::vector<std::string>& argv, Errors errors = Errors::Inherited);
   ~PipedProcess();
   PipedProcess(const PipedProcess&) = delete;
   PipedProcess& operator=(const PipedProcess&) = delete;
 
-  void write(const std::string& text);
+  // All of `text`, however many writes it takes.
+  void write(std::string_view text);
   // What the program writes within `timeoutMs` until `expected` bytes have arrived.
   std::string read(std::size_t expected, int timeoutMs);
   void closeInput();
   // The exit status, -1 when the program did not exit normally.
   int wait();
+  // The same, but a program still running after `timeout` is killed.
+  int wait(std::chrono::milliseconds timeout);
+  // Kills the program at once; its status as wait() gives it.
+  int kill();
+
+  // While the program runs: its process id, and the read ends of its output and error pipes for a
+  // reader of the test's own (error: -1 unless piped). The descriptors stay this object's.
+  int pid() const noexcept { return pid_; }
+  int output() const noexcept { return out_; }
+  int errors() const noexcept { return err_; }
 
 private:
   int pid_ = -1;
   int in_ = -1;
   int out_ = -1;
+  int err_ = -1;
 };
 
 }  // namespace kt::testing

@@ -1,20 +1,13 @@
 #include "lsp_client.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace lsp_test {
 namespace {
@@ -22,61 +15,39 @@ namespace {
 // Long enough for a 64 MiB document under the sanitizers.
 constexpr auto kTimeout = std::chrono::seconds(180);
 
-void makePipe(int fds[2]) {
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-}
-
 std::string frame(std::string_view body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
 }
 
+// A server that has ended must fail a write, not end the test program. Set before the server
+// starts, which inherits it, as every server of the tests has.
+const std::vector<std::string>& ignoringBrokenPipes(const std::vector<std::string>& command) {
+  ::signal(SIGPIPE, SIG_IGN);
+  return command;
+}
+
 }  // namespace
 
-LspClient::LspClient(std::vector<std::string> command) {
-  // A server that has ended must fail a write, not end the test program.
-  ::signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  makePipe(in);
-  makePipe(out);
-  makePipe(err);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  input_ = in[1];
-  output_ = out[0];
-  errors_ = err[0];
-  if (spawned != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(spawned));
+LspClient::LspClient(const std::vector<std::string>& command)
+    : process_(ignoringBrokenPipes(command), kt::testing::PipedProcess::Errors::Piped) {
   outputReader_ = std::thread([this] { readOutput(); });
   errorReader_ = std::thread([this] { readErrors(); });
 }
 
 LspClient::~LspClient() {
   if (!exited_) {
-    ::kill(pid_, SIGKILL);
-    exitStatus();
+    process_.kill();
+    exited_ = true;
   }
   outputReader_.join();
   errorReader_.join();
-  ::close(output_);
-  ::close(errors_);
 }
 
 void LspClient::readOutput() {
   std::string pending;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(output_, buffer, sizeof buffer);
+    const ssize_t got = ::read(process_.output(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(got));
@@ -133,7 +104,7 @@ void LspClient::readOutput() {
 void LspClient::readErrors() {
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(errors_, buffer, sizeof buffer);
+    const ssize_t got = ::read(process_.errors(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     std::lock_guard lock(mutex_);
@@ -144,14 +115,7 @@ void LspClient::readErrors() {
   arrived_.notify_all();
 }
 
-void LspClient::sendBytes(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(input_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) throw std::runtime_error(std::string("writing to the server: ") + std::strerror(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void LspClient::sendBytes(std::string_view bytes) { process_.write(bytes); }
 
 void LspClient::sendBody(std::string_view body) { sendBytes(frame(body)); }
 
@@ -219,31 +183,16 @@ json LspClient::initialize(const json& capabilities) {
 
 int LspClient::exitStatus() {
   if (exited_) return status_;
-  if (input_ >= 0) {
-    ::close(input_);
-    input_ = -1;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  process_.closeInput();
+  status_ = process_.wait(kTimeout);
   exited_ = true;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return status_;
 }
 
 std::size_t LspClient::peakResidentBytes() const {
   // The high-water mark of the server's own memory since it started this program; the rusage of
   // a child would count the memory of the test program it was spawned from too.
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::ifstream status("/proc/" + std::to_string(process_.pid()) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;  // counted in kB

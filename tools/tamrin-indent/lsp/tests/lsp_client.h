@@ -4,8 +4,6 @@
 // well-framed JSON message is a fault that the next read reports.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,13 +17,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "process_runner.h"
+
 namespace lsp_test {
 
 using nlohmann::json;
 
 class LspClient {
 public:
-  explicit LspClient(std::vector<std::string> command = {TAMRIN_INDENT_BINARY, "--lsp"});
+  explicit LspClient(const std::vector<std::string>& command = {TAMRIN_INDENT_BINARY, "--lsp"});
   ~LspClient();
   LspClient(const LspClient&) = delete;
   LspClient& operator=(const LspClient&) = delete;
@@ -64,10 +64,7 @@ private:
   void readOutput();
   void readErrors();
 
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  int errors_ = -1;
+  kt::testing::PipedProcess process_;
   int nextId_ = 1;
   std::thread outputReader_;
   std::thread errorReader_;
