@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "path_trust/path_trust.h"
 #include "recovery_error.h"
 
 namespace atelier::recovery {
@@ -27,13 +28,17 @@ constexpr std::size_t kPasswordBuffer = 16384;
   throw RecoveryError(failure, std::move(details));
 }
 
-// A refusal for the owner or the mode that `st` tells.
-[[noreturn]] void refuse(RecoveryFailure failure, const std::string& path, const struct stat& st) {
+// A refusal for the owner or the mode that lstat tells.
+[[noreturn]] void refuse(RecoveryFailure failure, const std::string& path, uid_t owner, mode_t mode) {
   RecoveryFailureDetails details;
   details.path = path;
-  details.owner = static_cast<std::uint32_t>(st.st_uid);
-  details.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  details.owner = static_cast<std::uint32_t>(owner);
+  details.mode = static_cast<std::uint32_t>(mode & 07777);
   throw RecoveryError(failure, std::move(details));
+}
+
+[[noreturn]] void refuse(RecoveryFailure failure, const std::string& path, const struct stat& st) {
+  refuse(failure, path, st.st_uid, st.st_mode);
 }
 
 std::string parentOf(const std::string& path) {
@@ -61,8 +66,6 @@ std::string homeFolder() {
   return env && env[0] == '/' ? std::string(env) : std::string();
 }
 
-bool trustedOwner(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
-
 // Makes each missing folder of `path` in turn, private to the user.
 void makeFolders(const std::string& path) {
   for (std::size_t at = 1; at != std::string::npos;) {
@@ -77,27 +80,21 @@ void makeFolders(const std::string& path) {
 
 // Links among the folders of `path`: whoever owns one could point it elsewhere later.
 void checkLinks(const std::string& path) {
-  for (std::size_t at = 0; at != std::string::npos;) {
-    at = path.find('/', at + 1);
-    const std::string prefix = path.substr(0, at);
-    struct stat st {};
-    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !trustedOwner(st.st_uid))
-      refuse(RecoveryFailure::LinkNotTrusted, prefix, st);
-  }
+  if (const auto fault = path_trust::untrustedLink(path, path_trust::Owners::RootOrUser))
+    refuse(RecoveryFailure::LinkNotTrusted, fault->path, fault->owner, fault->mode);
 }
 
-void checkFoldersAbove(std::string folder) {
+void checkFoldersAbove(const std::string& folder) {
   const std::string home = homeFolder().empty() ? std::string() : resolved(homeFolder());
-  for (;;) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) refuse(RecoveryFailure::CannotExamineFolder, folder, errno);
-    const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
-    if (!rootsSticky) {
-      if (!trustedOwner(st.st_uid)) refuse(RecoveryFailure::FolderAboveNotTrusted, folder, st);
-      if (st.st_mode & (S_IWGRP | S_IWOTH)) refuse(RecoveryFailure::FolderAboveWritable, folder, st);
-    }
-    if (folder == "/" || folder == home) return;
-    folder = parentOf(folder);
+  const auto fault = path_trust::untrustedFolder(folder, path_trust::Owners::RootOrUser, home);
+  if (!fault) return;
+  switch (fault->kind) {
+    case path_trust::Fault::CannotExamine:
+      refuse(RecoveryFailure::CannotExamineFolder, fault->path, fault->systemError);
+    case path_trust::Fault::OwnerNotTrusted:
+      refuse(RecoveryFailure::FolderAboveNotTrusted, fault->path, fault->owner, fault->mode);
+    case path_trust::Fault::WritableByOthers:
+      refuse(RecoveryFailure::FolderAboveWritable, fault->path, fault->owner, fault->mode);
   }
 }
 

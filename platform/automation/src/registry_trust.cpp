@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "automation/status.h"
+#include "path_trust/path_trust.h"
 #include "registry_internal.h"
 
 namespace automation::detail {
@@ -62,49 +63,42 @@ std::string homeFolder() {
   return home.empty() || home.front() != '/' ? std::string() : realFolder(home, error);
 }
 
-bool trustedOwner(uid_t owner, RegistryScope scope) {
-  return owner == 0 || (scope == RegistryScope::user && owner == ::geteuid());
+path_trust::Owners ownersOf(RegistryScope scope) {
+  return scope == RegistryScope::user ? path_trust::Owners::RootOrUser : path_trust::Owners::Root;
 }
 
-[[noreturn]] void refuseOwner(const Subject& subject, Entry entry, const std::string& file, const struct stat& st) {
-  FailureParameters p{.file = file, .number = st.st_uid, .count = ::geteuid(), .entry = entry};
+[[noreturn]] void refuseOwner(const Subject& subject, Entry entry, const std::string& file, uid_t owner) {
+  FailureParameters p{.file = file, .number = owner, .count = ::geteuid(), .entry = entry};
   refuse(subject, subject.scope == RegistryScope::system ? Failure::ownerNotRoot : Failure::ownerNeitherYouNorRoot,
          std::move(p));
 }
 
 void checkEntry(const Subject& subject, Entry entry, const std::string& file, const struct stat& st) {
-  if (!trustedOwner(st.st_uid, subject.scope)) refuseOwner(subject, entry, file, st);
+  if (!path_trust::trustedOwner(st.st_uid, ownersOf(subject.scope))) refuseOwner(subject, entry, file, st.st_uid);
   // A link's own mode means nothing; its target is checked in turn.
   if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)))
     refuse(subject, Failure::writableByOthers, {.file = file, .number = st.st_mode, .entry = entry});
 }
 
-void checkFolders(const Subject& subject, std::string folder) {
+void checkFolders(const Subject& subject, const std::string& folder) {
   const std::string home = subject.scope == RegistryScope::user && !subject.upToRoot ? homeFolder() : std::string();
-  for (;;) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) refuse(subject, Failure::cannotExamineFolder, folder, errno);
-    const bool rootsSticky = st.st_uid == 0 && (st.st_mode & S_ISVTX);
-    if (!rootsSticky) {
-      if (!trustedOwner(st.st_uid, subject.scope)) refuseOwner(subject, Entry::folderAbove, folder, st);
-      if (st.st_mode & (S_IWGRP | S_IWOTH))
-        refuse(subject, Failure::folderWritableByOthers,
-               {.file = folder, .number = st.st_mode, .entry = Entry::folderAbove});
-    }
-    if (folder == "/" || folder == home) return;
-    folder = directoryOf(folder);
+  const auto fault = path_trust::untrustedFolder(folder, ownersOf(subject.scope), home);
+  if (!fault) return;
+  switch (fault->kind) {
+    case path_trust::Fault::CannotExamine:
+      refuse(subject, Failure::cannotExamineFolder, fault->path, fault->systemError);
+    case path_trust::Fault::OwnerNotTrusted: refuseOwner(subject, Entry::folderAbove, fault->path, fault->owner);
+    case path_trust::Fault::WritableByOthers:
+      refuse(subject, Failure::folderWritableByOthers,
+             {.file = fault->path, .number = fault->mode, .entry = Entry::folderAbove});
   }
 }
 
 // The links among the folders that `folder` names: they are resolved before the folders are
 // checked, but whoever owns one could point it elsewhere later.
 void checkFolderLinks(const Subject& subject, const std::string& folder) {
-  for (std::size_t at = 0; at != std::string::npos;) {
-    at = folder.find('/', at + 1);
-    const std::string prefix = folder.substr(0, at);
-    struct stat st {};
-    if (::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) checkEntry(subject, Entry::symbolicLink, prefix, st);
-  }
+  if (const auto fault = path_trust::untrustedLink(folder, ownersOf(subject.scope)))
+    refuseOwner(subject, Entry::symbolicLink, fault->path, fault->owner);
 }
 
 // Checks `path` for `subject` (its folders, then each link and its target) and returns the
