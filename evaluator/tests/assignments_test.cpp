@@ -60,14 +60,7 @@ TEST_P(Substitution, VariablesAndCallsOnAFreshObject) {
       {{"v = -3"}, "2-v", 5, "2+3", kTakes},           // 2--3, then the double minus
       {{"d(x) = x+1"}, "d(d(1))", 3, "3", kDeclines},  // an argument may call a function
   };
-  for (const auto& c : cases) {
-    Evaluation e(path());
-    for (const char* text : c.before) ASSERT_TRUE(e.run(text).value) << text;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    expectTaken(path(), out, c.road == kDeclines, c.text);
-  }
+  for (const auto& c : cases) expectQuietRun(path(), c.before, c.text, c.stored, c.value, c.road == kDeclines);
 }
 
 // Names inside names, and names that the values written bring in: each pass serves the names
@@ -87,14 +80,7 @@ TEST_P(TraiterVariable, OverlappingNamesInStoreOrder) {
       {{"a = 2", "ab = 5"}, "ab+a", 2, "2b+2", kDeclines},
       {{"ab = 5", "a = 2"}, "ab+a", 7, "5+2", kDeclines},
   };
-  for (const auto& c : cases) {
-    Evaluation e(path());
-    for (const char* text : c.before) ASSERT_TRUE(e.run(text).value) << text;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    expectTaken(path(), out, c.road == kDeclines, c.text);
-  }
+  for (const auto& c : cases) expectQuietRun(path(), c.before, c.text, c.stored, c.value, c.road == kDeclines);
 }
 
 // A hundred thousand names, vi holding i mod 97 and v5 then 7: the shorter names, stored first,

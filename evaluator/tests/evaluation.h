@@ -85,15 +85,22 @@ inline void expectTaken(Path path, const Outcome& out, bool declines, const std:
   EXPECT_EQ(out.onePass, path == Path::OnePass && !declines) << text;
 }
 
-// A text evaluated on a fresh object gives `value`, leaves `stored` as the Expression property,
-// reports nothing, and is taken by the one-pass evaluation unless `declines`.
-inline void expectQuietRun(Path path, const std::string& text, const std::string& stored, double value,
-                           bool declines = false) {
+// A text evaluated on a fresh object, after the texts `before` (each of which must give a value),
+// gives `value`, leaves `stored` as the Expression property, reports nothing, and is taken by the
+// one-pass evaluation unless `declines`.
+inline void expectQuietRun(Path path, const std::vector<const char*>& before, const std::string& text,
+                           const std::string& stored, double value, bool declines = false) {
   Evaluation e(path);
+  for (const char* earlier : before) ASSERT_TRUE(e.run(earlier).value) << earlier;
   const Outcome out = e.run(text);
   EXPECT_EQ(out.stored, stored) << text;
   EXPECT_EQ(out.value, value) << text;
   expectTaken(path, out, declines, text);
+}
+
+inline void expectQuietRun(Path path, const std::string& text, const std::string& stored, double value,
+                           bool declines = false) {
+  expectQuietRun(path, {}, text, stored, value, declines);
 }
 
 // The tables of a suite run on both roads; a table named after a stage thus tests that stage.

@@ -248,14 +248,7 @@ TEST_P(OnePassLimits, StoresItDeclines) {
       {{"g0(a) = a"}, "2*3", 6, "2*3", false}, {{"g0(a) = a"}, "g*3", 0, "g*3", true},
       {{"12(a) = a"}, "5*3", 15, "5*3", true},
   };
-  for (const auto& c : cases) {
-    Evaluation e(path());
-    for (const char* text : c.before) ASSERT_TRUE(e.run(text).value) << text;
-    const Outcome out = e.run(c.text);
-    EXPECT_EQ(out.value, c.value) << c.text;
-    EXPECT_EQ(out.stored, c.stored) << c.text;
-    expectTaken(path(), out, c.declines, c.text);
-  }
+  for (const auto& c : cases) expectQuietRun(path(), c.before, c.text, c.stored, c.value, c.declines);
   // A function name that only the value of x completes, inside a group.
   Evaluation e(path());
   e.run("x = 2");
