@@ -107,26 +107,26 @@ static std::string existingLibrary(const std::string& path) {
   return detail::sonameRecordPath(library);
 }
 
-Status registerLibrary(const std::string& path, RegistryScope scope) noexcept {
+// Loads the server library `path` for the registry of `scope` and runs one of its entry's
+// registration functions on it, with that registry as the target.
+static Status runRegistration(const std::string& path, RegistryScope scope,
+                              Status (*ServerEntry::*registration)(const char*) noexcept) noexcept {
   return guarded([&] {
     detail::checkMayWrite(scope);
     const std::string library = existingLibrary(path);
     const ServerEntry* entry = nullptr;
     check(detail::loadServer(library, scope, entry));
     const detail::RegistrationTarget target(scope);
-    check(entry->registerServer(library.c_str()));
+    check((entry->*registration)(library.c_str()));
   });
 }
 
+Status registerLibrary(const std::string& path, RegistryScope scope) noexcept {
+  return runRegistration(path, scope, &ServerEntry::registerServer);
+}
+
 Status unregisterLibrary(const std::string& path, RegistryScope scope) noexcept {
-  return guarded([&] {
-    detail::checkMayWrite(scope);
-    const std::string library = existingLibrary(path);
-    const ServerEntry* entry = nullptr;
-    check(detail::loadServer(library, scope, entry));
-    const detail::RegistrationTarget target(scope);
-    check(entry->unregisterServer(library.c_str()));
-  });
+  return runRegistration(path, scope, &ServerEntry::unregisterServer);
 }
 
 }  // namespace automation
