@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "error_kind_of.h"
 #include "forms/error.h"
 #include "forms/scripted_services.h"
 
@@ -11,6 +12,7 @@ using forms::Picture;
 using forms::ScriptedServices;
 using Question = ScriptedServices::Question;
 using Call = ScriptedServices::Call;
+using forms_test::errorKindOf;
 
 namespace {
 
@@ -18,17 +20,6 @@ Picture picture(std::int32_t width, std::int32_t height, std::uint32_t first) {
   Picture p{width, height, {}};
   for (std::int32_t i = 0; i < width * height; ++i) p.pixels.push_back(first + static_cast<std::uint32_t>(i));
   return p;
-}
-
-template <class Body>
-forms::ErrorKind errorKindOf(Body body) {
-  try {
-    body();
-  } catch (const forms::Error& e) {
-    return e.kind();
-  }
-  ADD_FAILURE() << "no forms::Error";
-  return forms::ErrorKind::OutOfMemory;
 }
 
 }  // namespace

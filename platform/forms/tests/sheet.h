@@ -5,6 +5,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "error_kind_of.h"
 #include "forms/command_button.h"
 #include "forms/document.h"
 #include "forms/error.h"
@@ -30,17 +31,5 @@ public:
     if (!QTest::qWaitForWindowActive(rootWidget())) throw std::runtime_error("the sheet does not become active");
   }
 };
-
-// The kind of the forms::Error that `body` throws; fails the test when it throws none.
-template <class Body>
-forms::ErrorKind errorKindOf(Body body) {
-  try {
-    body();
-  } catch (const forms::Error& e) {
-    return e.kind();
-  }
-  ADD_FAILURE() << "no forms::Error";
-  return forms::ErrorKind::OutOfMemory;
-}
 
 }  // namespace forms_test
