@@ -120,6 +120,13 @@ def key(*names):
     xdotool("key", "--delay", "20", *names)
 
 
+def caret_to_start(editor):
+    """Gives the code window the focus and waits until its caret is at the start of the text."""
+    focus(editor)
+    key("ctrl+Home")
+    wait_for(lambda: editor.queryText().caretOffset == 0, "the caret at the start of the code window")
+
+
 def type_text(text):
     xdotool("type", "--delay", "20", text)
 
@@ -154,9 +161,7 @@ def edit_and_save():
     try:
         app = application(process)
         editor = widget(app, "Essai.cls")
-        focus(editor)
-        key("ctrl+Home")
-        wait_for(lambda: editor.queryText().caretOffset == 0, "the caret at the start of the code window")
+        caret_to_start(editor)
         type_text("' test")
         key("Return")
         wait_text(editor, lambda text: text.startswith("' test\nOption Explicit"), "the typed line in the code window")
@@ -188,9 +193,7 @@ def find_and_go_to_line():
     try:
         app = application(process)
         editor = widget(app, "Cherche.bas")
-        focus(editor)
-        key("ctrl+Home")
-        wait_for(lambda: editor.queryText().caretOffset == 0, "the caret at the start of the code window")
+        caret_to_start(editor)
         key("ctrl+f")
         field = widget(app, "Rechercher")
         wait_for(lambda: has_state(field, pyatspi.STATE_FOCUSED), "the focus in the find field")
