@@ -1,12 +1,16 @@
 #include "program_test.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "kt/version.h"
 #include "main_window.h"
+#include "process_runner.h"
 #include "test_support.h"
 
 namespace atelier::testing {
@@ -22,22 +26,16 @@ struct Outcome {
 // `platform` names the offscreen platform with its options.
 Outcome run(const QStringList& arguments, bool display, const QString& configFolder,
             const QString& platform = QStringLiteral("offscreen"), const QString& scaleFactor = QString()) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    environment.remove(QString::fromLatin1(name));
-  if (display) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-  if (!scaleFactor.isEmpty()) environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(ATELIER_BINARY), arguments);
-  if (!process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished();
-    return {};
-  }
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+  std::vector<std::string> argv{ATELIER_BINARY};
+  for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+  kt::testing::ProcessOptions options;
+  options.environment = {"XDG_CONFIG_HOME=" + configFolder.toStdString(), "DISPLAY", "WAYLAND_DISPLAY",
+                         "QT_QPA_PLATFORM"};
+  if (display) options.environment.push_back("QT_QPA_PLATFORM=" + platform.toStdString());
+  if (!scaleFactor.isEmpty()) options.environment.push_back("QT_SCALE_FACTOR=" + scaleFactor.toStdString());
+  options.timeout = std::chrono::seconds(30);
+  const kt::testing::ProcessResult result = kt::testing::runProcess(argv, "", options);
+  return {result.status, QString::fromStdString(result.out), QString::fromStdString(result.err)};
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -20,6 +20,7 @@
 #include "dock_view.h"
 #include "environment/module_file_io.h"
 #include "main_window.h"
+#include "process_runner.h"
 #include "recovery_keeper.h"
 #include "recovery_store.h"
 #include "test_support.h"
@@ -245,15 +246,14 @@ void RecoveryTest::startThatCannotAskKeepsTheFiles() {
   QCOMPARE(session_->window().tabs().count(), 0);
 
   // atelier itself, offscreen, taking a screenshot.
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder_->filePath(QStringLiteral("state")));
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_->filePath(QStringLiteral("config")));
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(ATELIER_BINARY), {QStringLiteral("--screenshot"), folder_->filePath("shot.png")});
-  QVERIFY(process.waitForFinished(30000));
-  QCOMPARE(process.exitCode(), 0);
+  kt::testing::ProcessOptions options;
+  options.environment = {"QT_QPA_PLATFORM=offscreen",
+                         "XDG_STATE_HOME=" + folder_->filePath(QStringLiteral("state")).toStdString(),
+                         "XDG_CONFIG_HOME=" + folder_->filePath(QStringLiteral("config")).toStdString()};
+  options.timeout = std::chrono::seconds(30);
+  const kt::testing::ProcessResult result = kt::testing::runProcess(
+      {ATELIER_BINARY, "--screenshot", folder_->filePath(QStringLiteral("shot.png")).toStdString()}, "", options);
+  QCOMPARE(result.status, 0);
   QCOMPARE(recoveryFiles(stateFolder()), left);
   QCOMPARE(readBytes(QDir(stateFolder()).filePath(left.value(0))), bytes);
 }

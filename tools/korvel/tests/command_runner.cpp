@@ -9,7 +9,9 @@ static std::vector<std::string> commandLine(const std::vector<std::string>& args
 }
 
 CommandResult runCommand(const std::vector<std::string>& args, const std::string& input, const Streams& streams) {
-  return kt::testing::runProcess(commandLine(args), input, streams);
+  kt::testing::ProcessOptions options;
+  options.streams = streams;
+  return kt::testing::runProcess(commandLine(args), input, options);
 }
 
 PipedCommand::PipedCommand(const std::vector<std::string>& args) : PipedProcess(commandLine(args)) {}

@@ -1,16 +1,11 @@
 #include "terminal_command.h"
 
 #include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -25,45 +20,23 @@ int remainingMs(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-}  // namespace
-
-TerminalCommand::TerminalCommand(const std::vector<std::string>& args) {
+std::vector<std::string> commandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words{KORVEL_COMMAND};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  const pid_t pid = forkpty(&terminal_, nullptr, nullptr, &size);
-  if (pid < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
-  if (pid == 0) {
-    // A known terminal, no user's editor settings, and a UTF-8 locale.
-    setenv("TERM", "xterm", 1);
-    setenv("EDITRC", "/dev/null", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  pid_ = pid;
+  return words;
 }
 
-TerminalCommand::~TerminalCommand() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  close(terminal_);
-}
+}  // namespace
+
+// A known terminal, no user's editor settings, and a UTF-8 locale.
+TerminalCommand::TerminalCommand(const std::vector<std::string>& args)
+    : process_(commandLine(args), {"TERM=xterm", "EDITRC=/dev/null", "LC_ALL=C.UTF-8"}, 24, 80) {}
 
 void TerminalCommand::typeAtPrompt(const std::string& keys) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   termios modes{};
   // The master reports the modes that the command set on its side.
-  while (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) && remainingMs(deadline) > 0) {
+  while (tcgetattr(process_.terminal(), &modes) == 0 && (modes.c_lflag & ICANON) && remainingMs(deadline) > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   type(keys);
@@ -71,7 +44,7 @@ void TerminalCommand::typeAtPrompt(const std::string& keys) {
 
 void TerminalCommand::type(const std::string& keys) {
   for (std::size_t done = 0; done < keys.size();) {
-    const ssize_t n = ::write(terminal_, keys.data() + done, keys.size() - done);
+    const ssize_t n = ::write(process_.terminal(), keys.data() + done, keys.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw std::system_error(errno, std::generic_category(), "write to the terminal");
     done += static_cast<std::size_t>(n);
@@ -79,13 +52,13 @@ void TerminalCommand::type(const std::string& keys) {
 }
 
 bool TerminalCommand::readSome(int timeoutMs) {
-  pollfd ready{terminal_, POLLIN, 0};
+  pollfd ready{process_.terminal(), POLLIN, 0};
   int polled = 0;
   while ((polled = poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
   }
   if (polled <= 0) return false;
   char buffer[1024];
-  const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
+  const ssize_t n = ::read(process_.terminal(), buffer, sizeof buffer);
   // EIO: the command has ended and the terminal is gone.
   if (n <= 0) return false;
   seen_.append(buffer, static_cast<std::size_t>(n));
@@ -110,13 +83,7 @@ std::string TerminalCommand::waitFor(const std::string& expected, int timeoutMs)
 int TerminalCommand::wait(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      pid_ = -1;
-      return status;
-    }
-    if (done < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+    if (const auto status = process_.ended()) return *status;
     if (remainingMs(deadline) == 0) return -1;
     // Keep the terminal drained, so that a command writing to it never blocks.
     if (!readSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "process_runner.h"
+
 namespace korvel::cli::testing {
 
 class TerminalCommand {
 public:
   explicit TerminalCommand(const std::vector<std::string>& args);
-  ~TerminalCommand();
   TerminalCommand(const TerminalCommand&) = delete;
   TerminalCommand& operator=(const TerminalCommand&) = delete;
 
@@ -29,8 +30,7 @@ private:
   // Adds what the terminal shows within `timeoutMs` to seen_; false when nothing came.
   bool readSome(int timeoutMs);
 
-  int pid_ = -1;
-  int terminal_ = -1;
+  kt::testing::TerminalProcess process_;
   std::string seen_;  // shown but not yet returned by waitFor
 };
 

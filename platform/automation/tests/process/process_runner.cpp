@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,16 +30,56 @@ static std::vector<char*> argvOf(std::vector<std::string>& words) {
   return argv;
 }
 
+// The test's environment with `changes` made: "NAME=value" sets NAME, a bare "NAME" removes it.
+static std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string prefix = change.substr(0, change.find('=')) + "=";
+    std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
+    if (change.find('=') != std::string::npos) entries.push_back(change);
+  }
+  return entries;
+}
+
+// Starts `argv` with `actions`, `attributes` (may be null) and the environment changed by
+// `environment`; throws std::system_error when it cannot.
+static pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t& actions,
+                   const posix_spawnattr_t* attributes, const std::vector<std::string>& environment) {
+  auto words = argv;
+  auto args = argvOf(words);
+  auto entries = environmentWith(environment);
+  auto envp = argvOf(entries);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, attributes, args.data(), envp.data());
+  if (spawned != 0) throw std::system_error(spawned, std::generic_category(), "posix_spawn");
+  return pid;
+}
+
 static int waitStatusOf(int pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
   return status;
 }
 
-static int statusOf(int pid) {
-  const int status = waitStatusOf(pid);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The wait status of `pid`, which is killed once `timeout` has passed (zero: no limit).
+static int waitStatusWithin(int pid, std::chrono::milliseconds timeout) {
+  if (timeout.count() == 0) return waitStatusOf(pid);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    check(done >= 0 || errno == EINTR, "waitpid");
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      return waitStatusOf(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
+
+static int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // An unlinked temporary file: standard streams through files cannot fill a pipe and block.
 static int temporaryFile() {
@@ -80,29 +121,32 @@ static int arrange(posix_spawn_file_actions_t& actions, int target, const Stream
   return -1;
 }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input, const Streams& streams,
-                         const std::string& directory) {
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input,
+                         const ProcessOptions& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  const int in = arrange(actions, STDIN_FILENO, streams.in);
-  const int out = arrange(actions, STDOUT_FILENO, streams.out);
-  const int err = arrange(actions, STDERR_FILENO, streams.err);
+  if (!options.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
+  const int in = arrange(actions, STDIN_FILENO, options.streams.in);
+  const int out = arrange(actions, STDOUT_FILENO, options.streams.out);
+  const int err = arrange(actions, STDERR_FILENO, options.streams.err);
   if (in >= 0) {
     check(::write(in, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
     check(lseek(in, 0, SEEK_SET) == 0, "lseek");
   }
-  auto words = argv;
-  auto args = argvOf(words);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  try {
+    pid = spawn(argv, actions, nullptr, options.environment);
+  } catch (...) {
+    posix_spawn_file_actions_destroy(&actions);
+    if (in >= 0) close(in);
+    throw;
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (in >= 0) close(in);
-  if (spawned != 0) throw std::system_error(spawned, std::generic_category(), "posix_spawn");
 
   ProcessResult result;
-  const int status = waitStatusOf(pid);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int status = waitStatusWithin(pid, options.timeout);
+  result.status = exitStatusOf(status);
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (out >= 0) result.out = contentsOf(out);
   if (err >= 0) result.err = contentsOf(err);
@@ -110,7 +154,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 }
 
 ProcessResult runShell(const std::string& line, const std::string& input, const std::string& directory) {
-  return runProcess({"/bin/sh", "-c", line}, input, {}, directory);
+  ProcessOptions options;
+  options.directory = directory;
+  return runProcess({"/bin/sh", "-c", line}, input, options);
 }
 
 PipedProcess::PipedProcess(const std::vector<std::string>& argv, Errors errors) {
@@ -124,21 +170,19 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv, Errors errors) 
   posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
   if (errors == Errors::Piped) posix_spawn_file_actions_adddup2(&actions, errorsFromChild[1], STDERR_FILENO);
-  auto words = argv;
-  auto args = argvOf(words);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  try {
+    pid_ = spawn(argv, actions, nullptr, {});
+  } catch (...) {
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errorsFromChild[0], errorsFromChild[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    throw;
+  }
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
   if (errors == Errors::Piped) close(errorsFromChild[1]);
-  if (spawned != 0) {
-    close(toChild[1]);
-    close(fromChild[0]);
-    if (errors == Errors::Piped) close(errorsFromChild[0]);
-    throw std::system_error(spawned, std::generic_category(), "posix_spawn");
-  }
-  pid_ = pid;
   in_ = toChild[1];
   out_ = fromChild[0];
   err_ = errorsFromChild[0];
@@ -182,30 +226,74 @@ void PipedProcess::closeInput() {
   in_ = -1;
 }
 
-int PipedProcess::wait() {
-  const int status = statusOf(pid_);
-  pid_ = -1;
-  return status;
-}
+int PipedProcess::wait() { return wait(std::chrono::milliseconds(0)); }
 
 int PipedProcess::wait(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    check(done >= 0 || errno == EINTR, "waitpid");
-    if (done == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    if (std::chrono::steady_clock::now() > deadline) return kill();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const int status = waitStatusWithin(pid_, timeout);
+  pid_ = -1;
+  return exitStatusOf(status);
 }
 
 int PipedProcess::kill() {
   ::kill(pid_, SIGKILL);
   return wait();
+}
+
+TerminalProcess::TerminalProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                 unsigned short rows, unsigned short columns) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  int program = -1;
+  check(openpty(&terminal_, &program, nullptr, nullptr, &size) == 0, "openpty");
+  char programSide[64];
+  check(ptsname_r(terminal_, programSide, sizeof programSide) == 0, "ptsname_r");
+  // Neither side is the program's but as it opens its own, below.
+  check(fcntl(terminal_, F_SETFD, FD_CLOEXEC) == 0 && fcntl(program, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+  // A session of its own, which the terminal it opens then controls, as a login terminal's.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, programSide, O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  try {
+    pid_ = spawn(argv, actions, &attributes, environment);
+  } catch (...) {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(program);
+    close(terminal_);
+    throw;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  // Once the program has ended, reading the terminal fails (EIO) rather than waiting.
+  close(program);
+}
+
+TerminalProcess::~TerminalProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(terminal_);
+}
+
+std::optional<int> TerminalProcess::ended() {
+  if (pid_ < 0) return status_;
+  int status = 0;
+  const pid_t done = waitpid(pid_, &status, WNOHANG);
+  if (done == pid_) {
+    pid_ = -1;
+    status_ = status;
+    return status;
+  }
+  check(done >= 0 || errno == EINTR, "waitpid");
+  return std::nullopt;
 }
 
 }  // namespace kt::testing

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,20 @@ struct Streams {
   Stream err;
 };
 
-// Runs `argv` (its first word the program's path) with the test's environment, in `directory`
-// when one is given, and waits for it. Throws std::system_error when it cannot be started.
+// How a program is run beside its arguments and its standard input.
+struct ProcessOptions {
+  Streams streams;
+  std::string directory;  // where it runs: "" for the test's own folder
+  // The test's environment with these changes: "NAME=value" sets NAME, a bare "NAME" removes it.
+  std::vector<std::string> environment;
+  // How long it may run before it is killed (zero: as long as it takes).
+  std::chrono::milliseconds timeout{0};
+};
+
+// Runs `argv` (its first word the program's path) and waits for it. Throws std::system_error
+// when it cannot be started.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
-                         const Streams& streams = {}, const std::string& directory = "");
+                         const ProcessOptions& options = {});
 
 // A shell command line run by /bin/sh, as runProcess runs a program.
 ProcessResult runShell(const std::string& line, const std::string& input = "", const std::string& directory = "");
@@ -62,7 +73,7 @@ public:
   void closeInput();
   // The exit status, -1 when the program did not exit normally.
   int wait();
-  // The same, but a program still running after `timeout` is killed.
+  // The same, but a program still running after `timeout` (zero: no limit) is killed.
   int wait(std::chrono::milliseconds timeout);
   // Kills the program at once; its status as wait() gives it.
   int kill();
@@ -78,6 +89,29 @@ private:
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
+};
+
+// A running program on a pseudo-terminal of its own, its controlling terminal and its standard
+// streams: what the test writes arrives as typed keys (Ctrl-C becomes SIGINT, as the terminal
+// makes it), what the program writes is read from the terminal.
+class TerminalProcess {
+public:
+  // `environment` as ProcessOptions takes it; the terminal is `rows` lines of `columns`.
+  TerminalProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                  unsigned short rows, unsigned short columns);
+  ~TerminalProcess();
+  TerminalProcess(const TerminalProcess&) = delete;
+  TerminalProcess& operator=(const TerminalProcess&) = delete;
+
+  // The test's side of the terminal, which stays this object's.
+  int terminal() const noexcept { return terminal_; }
+  // The raw wait status once the program has ended, without waiting; nothing while it runs.
+  std::optional<int> ended();
+
+private:
+  int pid_ = -1;
+  int terminal_ = -1;
+  int status_ = 0;
 };
 
 }  // namespace kt::testing
