@@ -18,6 +18,7 @@
 #include "recovery_folder.h"
 #include "recovery_record.h"
 #include "recovery_store.h"
+#include "temporary_folder.h"
 
 namespace atelier::recovery {
 namespace {
@@ -43,16 +44,6 @@ RecoveryRecord sampleRecord() {
 // A scratch folder, removed at the end; recovery folders go inside it.
 class ScratchFolder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "recovery-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
-  }
   std::string path(const std::string& name) const { return (root_ / name).string(); }
 
   static std::vector<std::string> namesIn(const std::string& folder) {
@@ -62,7 +53,8 @@ protected:
     return names;
   }
 
-  fs::path root_;
+  kt::testing::TemporaryFolder folder_{"recovery-test"};
+  const fs::path root_ = folder_.path();
 };
 
 TEST(RecoveryRecord, ReadsBackWhatItWrote) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "environment/module_file_io.h"
+#include "temporary_folder.h"
 
 namespace environment {
 namespace {
@@ -34,16 +35,6 @@ namespace fs = std::filesystem;
 
 class ModuleFileOnDisk : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "module-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -126,7 +117,8 @@ protected:
     return message;
   }
 
-  fs::path dir_;
+  kt::testing::TemporaryFolder folder_{"module-file"};
+  const fs::path dir_ = folder_.path();
 };
 
 // Access control lists as the kernel keeps them in their extended attribute: a version, then

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -35,14 +36,10 @@ struct Outcome {
 class TamrinIndentCommand : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamrin-indent-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     for (const char* name : {"module.bas", "form.frm", "class.cls"}) {
       fs::copy_file(fs::path(TAMRIN_INDENT_DATA) / name, dir_ / name);
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::string expected(const std::string& name) {
     return readFile(fs::path(TAMRIN_INDENT_DATA) / (name + ".indented"));
@@ -96,7 +93,8 @@ protected:
   }
 
   inline static const std::string kBinary = "'" TAMRIN_INDENT_BINARY "'";
-  fs::path dir_;
+  kt::testing::TemporaryFolder folder_{"tamrin-indent"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(TamrinIndentCommand, WritesEachFileReindentedToStandardOutput) {

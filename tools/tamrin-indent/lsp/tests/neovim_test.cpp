@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "process_runner.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ int run(const std::string& command) { return kt::testing::runShell(command).stat
 
 class NeovimClient : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamrin-lsp-neovim-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  kt::testing::TemporaryFolder folder_{"tamrin-lsp-neovim"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(NeovimClient, FormatsAndWritesAModuleAsTheCommandDoes) {
