@@ -13,10 +13,20 @@ namespace environment {
 class PackedLines {
 public:
   void reserve(std::size_t lines, std::size_t bytes);
+  // Throws std::logic_error while a rewrite is under way.
   void push_back(std::string_view line);
 
+  // Rewriting in place, line after line from the first, as a re-indentation does: the new text
+  // of the next line goes right after the lines rewritten before it, so that the lines never
+  // need a second buffer. False, with nothing changed, when it would reach into the line after
+  // it, or when the lines pass 4 GiB. The text may be a view of the line that it replaces. Once
+  // the last line is rewritten, the next rewrite starts again from the first.
+  bool rewriteNext(std::string_view text);
+  // The lines rewritten so far; those after them read as they were.
+  std::size_t rewritten() const { return rewritten_; }
+
   std::size_t size() const { return starts_.size(); }
-  // The bytes of all the lines together.
+  // The bytes of all the lines together (while a rewrite is under way, the room that they hold).
   std::size_t bytes() const { return text_.size(); }
   std::string_view operator[](std::size_t index) const;
 
@@ -27,6 +37,9 @@ private:
   // Where each line starts, modulo 4 GiB, and for each further 4 GiB the first line beyond it.
   std::vector<std::uint32_t> starts_;
   std::vector<std::size_t> wraps_;
+  // While a rewrite is under way: where the last line rewritten ends.
+  std::size_t rewritten_ = 0;
+  std::size_t rewrittenEnd_ = 0;
 };
 
 }  // namespace environment
