@@ -122,7 +122,14 @@ ModuleFile ModuleFile::read(std::string_view bytes, PackedLines* codeLines) {
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   file.ends_.reserve(lines);
   if (codeLines != nullptr) {
-    codeLines->reserve(lines, bytes.size());
+    // Room for every byte as a code line's, in one allocation; a byte of a Windows-1252 file
+    // beyond ASCII takes up to three in UTF-8.
+    std::size_t room = bytes.size();
+    if (file.encoding_ == Encoding::Windows1252) {
+      room += 2 * static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(),
+                                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    }
+    codeLines->reserve(lines, room);
   } else {
     file.code_.reserve(lines);
   }

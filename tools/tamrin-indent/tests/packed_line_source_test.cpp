@@ -34,8 +34,7 @@ std::int32_t failureOf(const std::function<void()>& step) {
 }
 
 TEST(PackedLineSource, WrittenLinesFollowTheOnesKept) {
-  const environment::PackedLines lines = packed({"a", "", "  b", "c "});
-  PackedLineSource source(lines, {2, 1, 3}, 8);
+  PackedLineSource source(packed({"a", "", "  b", "c "}), {2, 1, 3}, 8);
   EXPECT_EQ(source.countOfLines(), 4);
   EXPECT_EQ(source.selection().endLine, 3);
   source.replaceLine(2, "\tx");
