@@ -54,7 +54,9 @@ void PackedLineSource::keepUpTo(std::size_t index) {
 void PackedLineSource::write(std::string_view text) {
   if (!copied_ && !lines_.rewriteNext(text)) {
     copied_ = true;
-    copy_.reserve(lines_.size(), lines_.bytes() + text.size());
+    // Lines that outgrow their room are likely to go on growing: room for as much again, of which
+    // only the pages written to are ever taken.
+    copy_.reserve(lines_.size(), 2 * lines_.bytes() + text.size());
     for (std::size_t kept = 0; kept < written_; ++kept) copy_.push_back(lines_[kept]);
   }
   if (copied_) copy_.push_back(text);
