@@ -203,14 +203,14 @@ void EditorCodeWindow::save() {
   if (isUntitled()) throw std::logic_error("an untitled module is saved as a file");
   follow();
   const std::string file = pathOnDisk(path_);
-  const std::string bytes = environment::moduleFileBytes(file, module_);
+  std::string bytes = environment::moduleFileBytes(file, module_);
   if (!environment::lookAtModuleFile(file)) {
     // Created again with the permissions it had; a file this window never read, as a new one is.
     disk_ = disk_.inode != 0 ? environment::createModuleFile(file, bytes, disk_.permissions) : writtenAnew(file, bytes);
   } else {
     environment::LockedModuleFile locked(file, environment::LockedModuleFile::Access::Rewrite,
                                          environment::ReadableFiles::RegularOnly, kFileLockWait);
-    locked.replace(bytes);
+    locked.replace(std::move(bytes));
     disk_ = locked.identity();
   }
   if (editor_) editor_->document()->setModified(false);

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "environment/module_file_io.h"
 #include "errors.h"
@@ -34,7 +36,9 @@ bool process(const Options& options, const std::string& file) {
     locked.emplace(file, options.inPlace ? Access::Rewrite : Access::Read,
                    options.inPlace ? environment::ReadableFiles::RegularOnly : environment::ReadableFiles::Any);
   }
-  const std::string before = standardInput ? environment::readModuleBytes(STDIN_FILENO, name) : locked->bytes();
+  std::string piped;
+  if (standardInput) piped = environment::readModuleBytes(STDIN_FILENO, name);
+  const std::string_view before = standardInput ? piped : locked->bytes();
   std::string after;
   try {
     after = reindentModule(before, options.lines);
@@ -47,7 +51,7 @@ bool process(const Options& options, const std::string& file) {
   if (options.check) {
     if (changes) std::cerr << name << ": would be re-indented\n";
   } else if (options.inPlace) {
-    if (changes) locked->replace(after);
+    if (changes) locked->replace(std::move(after));
   } else {
     writeAll(stdout, after, "standard output");
   }

@@ -1,7 +1,9 @@
 // The line source of a module's code lines packed in one buffer, for a run over millions of
-// lines: each line written is packed after the ones before it, so that the run, which writes
-// its lines in order, takes a few bytes a line beside their texts. Like MemoryLineSource, a
-// code window is active and the lines' room is bounded by `capacity` bytes.
+// lines: each line written takes the room of the lines read before it, in the same buffer, so
+// that the run, which writes its lines in order, takes a few bytes a line beside their texts.
+// A line that outgrows that room moves the lines written so far, and all the later ones, to a
+// second buffer. Like MemoryLineSource, a code window is active and the lines' room is bounded
+// by `capacity` bytes.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +16,7 @@ namespace tamrin::cli {
 
 class PackedLineSource final : public LineSource {
 public:
-  // The lines must outlive this.
-  PackedLineSource(const environment::PackedLines& lines, Selection selection, std::size_t capacity);
+  PackedLineSource(environment::PackedLines lines, Selection selection, std::size_t capacity);
 
   // Every line, those that were not replaced as they were read.
   environment::PackedLines takeLines();
@@ -32,9 +33,14 @@ private:
   std::size_t indexOf(std::int32_t i) const;
   // Packs the lines before `index` that were not replaced, as they were read.
   void keepUpTo(std::size_t index);
+  // The text of the next line to write.
+  void write(std::string_view text);
 
-  const environment::PackedLines& read_;
-  environment::PackedLines written_;
+  // The lines read; those before `written_` as written, unless `copied_`, which then holds them.
+  environment::PackedLines lines_;
+  environment::PackedLines copy_;
+  bool copied_ = false;
+  std::size_t written_ = 0;
   Selection selection_;
   std::size_t capacity_;
   std::size_t size_;

@@ -1,6 +1,7 @@
 #include "reindent_module.h"
 
 #include <string>
+#include <utility>
 
 #include "environment/module_file.h"
 #include "environment/module_line_range.h"
@@ -46,7 +47,7 @@ std::string reindentModule(std::string_view bytes, const std::optional<LineRange
   const ModuleFile module = ModuleFile::read(bytes, lines);
   const Selection selection = range ? selectionFor(module, *range) : Selection{1, 1, 1};
 
-  PackedLineSource code(lines, selection, maxCodeBytes);
+  PackedLineSource code(std::move(lines), selection, maxCodeBytes);
   MemoryKeywordList closers(kRemoveTabRows);
   MemoryKeywordList openers(kAddTabRows);
   MemoryPrompt prompt;  // no answers: the first failure stops the run
@@ -61,9 +62,7 @@ std::string reindentModule(std::string_view bytes, const std::optional<LineRange
 
   // The module keeps each line that would read back as another kind of line as it was, or
   // with the blanks that keep its carriage return apart from the line feed.
-  const PackedLines written = code.takeLines();
-  lines = {};
-  return module.write(written);
+  return module.write(code.takeLines());
 }
 
 }  // namespace tamrin::cli

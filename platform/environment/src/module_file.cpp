@@ -122,7 +122,14 @@ ModuleFile ModuleFile::read(std::string_view bytes, PackedLines* codeLines) {
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   file.ends_.reserve(lines);
   if (codeLines != nullptr) {
-    codeLines->reserve(lines, bytes.size());
+    // Room for every byte as a code line's, in one allocation; a byte of a Windows-1252 file
+    // beyond ASCII takes up to three in UTF-8.
+    std::size_t room = bytes.size();
+    if (file.encoding_ == Encoding::Windows1252) {
+      room += 2 * static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(),
+                                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    }
+    codeLines->reserve(lines, room);
   } else {
     file.code_.reserve(lines);
   }
@@ -178,7 +185,7 @@ std::string ModuleFile::write(const PackedLines& codeLines) const {
   if (codeLines.size() != ends_.size() - hidden_.size()) {
     throw std::invalid_argument("a module file keeps its number of code lines");
   }
-  // The repairs of setCodeLines on lines taken out, one line at a time.
+  // The repairs of replaceCodeLine, one line at a time, with the current texts kept aside.
   auto taken = takenCurrent_.begin();
   std::string line;
   return writeWith(codeLines.bytes(), [&](std::size_t index, std::size_t position) -> std::string_view {
@@ -272,7 +279,7 @@ std::pair<std::size_t, std::size_t> ModuleFile::codeLinesWithin(std::size_t firs
 }
 
 void ModuleFile::checkInPlace() const {
-  if (taken_) throw std::logic_error("the code lines of a module file were taken out and not put back");
+  if (taken_) throw std::logic_error("a module file read into packed lines is written with them and not edited");
 }
 
 void ModuleFile::checkIndex(std::size_t index) const {
@@ -312,47 +319,11 @@ void ModuleFile::replaceCodeLine(std::size_t index, std::string_view text) {
   code_[index] = repairedCodeLine(index, text);
 }
 
-std::vector<std::string> ModuleFile::takeCodeLines() {
-  checkInPlace();
-  for (std::size_t i = 0; i < code_.size(); ++i) keepAside(i, code_[i]);
-  taken_ = true;
-  return std::exchange(code_, {});
-}
-
 void ModuleFile::keepAside(std::size_t index, std::string_view line) {
   // A repair looks at the current text only for a line whose content, bare, would read as
   // hidden, or ends in a carriage return (see repairedCodeLine): those few are kept aside.
   const std::string_view bare = trimIndentation(line);
   if (bare.ends_with('\r') || wouldHide(index, bare)) takenCurrent_.emplace_back(index, line);
-}
-
-void ModuleFile::setCodeLines(std::vector<std::string> lines) {
-  if (lines.size() != ends_.size() - hidden_.size()) {
-    throw std::invalid_argument("a module file keeps its number of code lines");
-  }
-  for (const std::string& line : lines) checkNoLineFeed(line);
-  // Walked with the hidden lines, since a re-indentation changes nearly every line.
-  auto hidden = hidden_.begin();
-  auto taken = takenCurrent_.begin();
-  std::size_t position = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i, ++position) {
-    for (; hidden != hidden_.end() && hidden->position == position; ++hidden) ++position;
-    const std::string* current = nullptr;
-    if (!taken_) {
-      if (lines[i] == code_[i]) continue;
-      current = &code_[i];
-    } else if (taken != takenCurrent_.end() && taken->first == i) {
-      current = &(taken++)->second;
-    }
-    repairHiding(i, lines[i], current);
-    repairCarriageReturn(lines[i], ends_[position], current != nullptr ? std::string_view(*current) : "");
-    if (!taken_) code_[i] = std::move(lines[i]);
-  }
-  if (taken_) {
-    code_ = std::move(lines);
-    takenCurrent_.clear();
-    taken_ = false;
-  }
 }
 
 void ModuleFile::insertCodeLines(std::size_t index, std::span<const std::string> lines) {

@@ -370,7 +370,7 @@ bool LockedModuleFile::readOnly() const {
   return (identity_.permissions & 0222) == 0 || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-void LockedModuleFile::replace(std::string_view bytes) {
+void LockedModuleFile::replace(std::string bytes) {
   if (access_ != Access::Rewrite) throw std::logic_error("a module file opened for reading is rewritten");
   if (bytes == bytes_) return;
   // Whoever made the file read-only for this user meant it.
@@ -384,7 +384,7 @@ void LockedModuleFile::replace(std::string_view bytes) {
   if (status.st_nlink > 1 || !replaceWithTwin(target_, status, bytes, name_, written)) {
     rewriteInPlace(target_, status, bytes, name_, written);
   }
-  bytes_ = bytes;
+  bytes_ = std::move(bytes);
   identity_ = written;
 }
 
@@ -410,7 +410,7 @@ void writeModuleBytes(const std::string& path, std::string_view bytes) {
     return;
   }
   LockedModuleFile file(path, LockedModuleFile::Access::Rewrite);
-  file.replace(bytes);
+  file.replace(std::string(bytes));
 }
 
 FileIdentity createModuleFile(const std::string& path, std::string_view bytes, mode_t permissions) {

@@ -12,6 +12,7 @@
 
 #include "environment/module_file.h"
 #include "environment/module_file_error.h"
+#include "environment/packed_lines.h"
 #include "module_file_reads_back.h"
 
 namespace environment {
@@ -226,46 +227,29 @@ TEST(ModuleFileEdits, RepairedCodeLines) {
   }
 }
 
-// Taken out and put back, lines are repaired as in place, with the current texts they need.
-TEST(ModuleFileEdits, LinesTakenOutArePutBackRepaired) {
-  for (const RepairCase& c : kRepairs) {
-    ModuleFile file = ModuleFile::read(c.file);
-    std::vector<std::string> lines = file.takeCodeLines();
-    lines[c.index] = c.text;
-    file.setCodeLines(std::move(lines));
-    EXPECT_EQ(file.codeLines()[c.index], c.stored) << c.rule;
-  }
-
-  ModuleFile file = ModuleFile::read(kClass);
-  std::vector<std::string> lines = file.takeCodeLines();
-  EXPECT_TRUE(file.codeLines().empty());
-  EXPECT_THROW(file.write(), std::logic_error);
-  EXPECT_THROW(file.takeCodeLines(), std::logic_error);
-  EXPECT_THROW(file.insertCodeLines(0, Lines{"x"}), std::logic_error);
-  EXPECT_THROW(file.deleteCodeLines(0, 0), std::logic_error);
-  EXPECT_THROW(file.replaceCodeLine(0, "x"), std::logic_error);
-  EXPECT_THROW(file.setCodeLinesByDiff(lines), std::logic_error);
-  EXPECT_THROW(file.setCodeLines(Lines{"x"}), std::invalid_argument);
-  file.setCodeLines(std::move(lines));
-  EXPECT_EQ(file.write(), kClass);
-}
-
-// Read into packed lines, a module writes others in their place with the same repairs.
+// Read into packed lines, a module writes others in their place with the same repairs, from the
+// current texts that it kept aside; it takes no edit meanwhile.
 TEST(ModuleFileEdits, PackedLinesAreWrittenRepaired) {
   for (const RepairCase& c : kRepairs) {
     PackedLines read;
     const ModuleFile packed = ModuleFile::read(c.file, read);
     PackedLines lines;
     for (std::size_t i = 0; i < read.size(); ++i) lines.push_back(i == c.index ? c.text : read[i]);
+    const std::string written = packed.write(lines);
+    EXPECT_EQ(ModuleFile::read(written).codeLines()[c.index], c.stored) << c.rule;
     ModuleFile file = ModuleFile::read(c.file);
     file.replaceCodeLine(c.index, c.text);
-    EXPECT_EQ(packed.write(lines), file.write()) << c.rule;
+    EXPECT_EQ(written, file.write()) << c.rule;
   }
 
   PackedLines read;
-  const ModuleFile file = ModuleFile::read(kClass, read);
+  ModuleFile file = ModuleFile::read(kClass, read);
   EXPECT_TRUE(file.codeLines().empty());
   EXPECT_THROW(file.write(), std::logic_error);
+  EXPECT_THROW(file.insertCodeLines(0, Lines{"x"}), std::logic_error);
+  EXPECT_THROW(file.deleteCodeLines(0, 0), std::logic_error);
+  EXPECT_THROW(file.replaceCodeLine(0, "x"), std::logic_error);
+  EXPECT_THROW(file.setCodeLinesByDiff(Lines{"x"}), std::logic_error);
   EXPECT_EQ(file.write(read), kClass);
   PackedLines fewer;
   fewer.push_back("x");
@@ -276,11 +260,15 @@ TEST(ModuleFileEdits, PackedLinesAreWrittenRepaired) {
   EXPECT_THROW(ModuleFile::read(kClass).write(read), std::logic_error);
 }
 
-TEST(ModuleFileEdits, SetCodeLinesRepairsEachChangedLine) {
-  ModuleFile file = ModuleFile::read("Sub A()\n  Attribute A.B = 0\r\n  x \r \nEnd Sub");
-  file.setCodeLines({"Sub A()", "Attribute A.B = 0", "\tx \r", "Attribute y"});
-  EXPECT_EQ(file.write(), "Sub A()\n  Attribute A.B = 0\r\n\tx \r \n Attribute y");
-  EXPECT_TRUE(readsBack(file));
+TEST(ModuleFileEdits, PackedLinesRepairEachChangedLine) {
+  PackedLines read;
+  const ModuleFile file = ModuleFile::read("Sub A()\n  Attribute A.B = 0\r\n  x \r \nEnd Sub", read);
+  PackedLines lines;
+  for (const std::string_view line : {"Sub A()", "Attribute A.B = 0", "\tx \r", "Attribute y"}) lines.push_back(line);
+  const std::string written = file.write(lines);
+  EXPECT_EQ(written, "Sub A()\n  Attribute A.B = 0\r\n\tx \r \n Attribute y");
+  EXPECT_EQ(ModuleFile::read(written).codeLines(),
+            (Lines{"Sub A()", "  Attribute A.B = 0", "\tx \r ", " Attribute y"}));
 }
 
 // What is left of a line once indentation and trailing blanks are gone: repairs only ever add

@@ -7,6 +7,7 @@
 
 #include "environment/module_file.h"
 #include "environment/module_file_error.h"
+#include "environment/packed_lines.h"
 #include "module_file_reads_back.h"
 
 namespace environment {
@@ -63,6 +64,13 @@ TEST(ModuleFileEncoding, EveryByteGoesAndComesBack) {
   file.replaceCodeLine(1, "");
   file.replaceCodeLine(1, line);
   EXPECT_EQ(file.write(), bytes);
+
+  // Read into packed lines, where each byte beyond ASCII takes two or three in UTF-8.
+  PackedLines lines;
+  const ModuleFile packed = ModuleFile::read(bytes, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], line);
+  EXPECT_EQ(packed.write(lines), bytes);
 }
 
 // Each byte of the upper controls' range against the character that the code page gives it, both

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "environment/module_file.h"
+#include "environment/packed_lines.h"
 
 namespace environment {
 namespace {
@@ -152,20 +153,28 @@ TEST(ModuleFile, TellsWhichTextsWouldReadAsHiddenLines) {
   }
 }
 
+// Edited in place or written from packed lines, code lines keep their places among the hidden
+// lines, and their line ends.
 TEST(ModuleFile, EditedCodeLinesKeepTheirPlacesAndLineEnds) {
-  ModuleFile file = ModuleFile::read(
+  constexpr std::string_view bytes =
       "\xEF\xBB\xBF"
-      "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x\nEnd Sub");
-  std::vector<std::string> lines = file.codeLines();
-  lines[1] = "\tx";
-  lines[2] = "End Sub ";
-  file.setCodeLines(lines);
-  EXPECT_EQ(file.write(),
-            "\xEF\xBB\xBF"
-            "Attribute VB_Name = \"M\"\r\nSub A()\r\n\tx\nEnd Sub ");
+      "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x\nEnd Sub";
+  constexpr std::string_view edited =
+      "\xEF\xBB\xBF"
+      "Attribute VB_Name = \"M\"\r\nSub A()\r\n\tx\nEnd Sub ";
+  ModuleFile file = ModuleFile::read(bytes);
+  file.replaceCodeLine(1, "\tx");
+  file.replaceCodeLine(2, "End Sub ");
+  EXPECT_EQ(file.write(), edited);
 
-  lines.pop_back();
-  EXPECT_THROW(file.setCodeLines(lines), std::invalid_argument);
+  PackedLines read;
+  const ModuleFile packed = ModuleFile::read(bytes, read);
+  PackedLines lines;
+  lines.push_back("Sub A()");
+  lines.push_back("\tx");
+  EXPECT_THROW(packed.write(lines), std::invalid_argument);
+  lines.push_back("End Sub ");
+  EXPECT_EQ(packed.write(lines), edited);
 }
 
 TEST(ModuleFile, CodeLinesWithinARangeOfFileLines) {

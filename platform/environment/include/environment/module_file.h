@@ -33,15 +33,20 @@ public:
   // Any bytes read; a UTF-8 byte order mark is kept apart and written back first.
   static ModuleFile read(std::string_view bytes);
   // For a re-indentation of millions of lines: reads as above, but the code lines go into
-  // `codeLines`, packed, and the module holds none, as after takeCodeLines.
+  // `codeLines`, packed, and the module holds none: it keeps aside the current texts that the
+  // repairs of its lines may need, writes only with packed lines and takes no edit (writing
+  // without other lines or editing throws std::logic_error).
   static ModuleFile read(std::string_view bytes, PackedLines& codeLines);
   // Throws ModuleFileError (naming no file) for a code line that the encoding cannot hold: a
   // character beyond Windows-1252, or bytes that are not UTF-8. The encoding is only ever
   // guessed: a Windows-1252 file whose edits took out every byte that UTF-8 refuses, while
   // other bytes beyond ASCII stay, reads back as UTF-8.
   std::string write() const;
-  // The bytes of a module read into packed lines, with `codeLines` in the place of its own, as
-  // setCodeLines would store them, then write; the module stays as it is. Throws as both do.
+  // The bytes of a module read into packed lines, with `codeLines` in the place of its own, each
+  // repaired as replaceCodeLine would store it in place of the line read; the module
+  // stays as it is. Throws as write() does, std::invalid_argument unless as many lines are
+  // given as were read or for a line holding a line feed, std::logic_error for a module that
+  // was read otherwise.
   std::string write(const PackedLines& codeLines) const;
 
   Encoding encoding() const { return encoding_; }
@@ -86,13 +91,6 @@ public:
   //   not read back as a Windows line end.
   std::string repairedCodeLine(std::size_t index, std::string_view text) const;
   void replaceCodeLine(std::size_t index, std::string_view text);
-  // Replaces every code line, as replaceCodeLine does for each that changes; throws
-  // std::invalid_argument unless as many are given as there are.
-  void setCodeLines(std::vector<std::string> lines);
-  // For an edit of every line that keeps their number (a re-indentation) without a copy:
-  // moves the code lines out, to be put back with setCodeLines. In between the module holds
-  // no code lines, and writing or any other edit throws std::logic_error.
-  std::vector<std::string> takeCodeLines();
 
   // Inserts before code line `index` (0 to the count), after the hidden lines that follow the
   // code line before. A new line takes the line end of the line before it (at the very top, of
@@ -128,7 +126,7 @@ private:
   // `codeBytes` is what all of them take.
   template <class CodeLine>
   std::string writeWith(std::size_t codeBytes, CodeLine&& codeLine) const;
-  // Keeps the current text of a code line being taken out if a repair may need it.
+  // Keeps the current text of a code line read into packed lines if a repair may need it.
   void keepAside(std::size_t index, std::string_view line);
   std::size_t codeLinesBefore(std::size_t position) const;
   void checkInPlace() const;
@@ -151,7 +149,8 @@ private:
   std::vector<std::string> code_;
   std::vector<HiddenLine> hidden_;
   std::vector<LineEnd> ends_;
-  // While the code lines are taken out: the current texts that their repairs may need.
+  // When the code lines were read into packed lines: the current texts that their repairs may
+  // need.
   bool taken_ = false;
   std::vector<std::pair<std::size_t, std::string>> takenCurrent_;
 };

@@ -119,8 +119,8 @@ public:
   bool readOnly() const;
 
   // A rewrite's new bytes, as writeModuleBytes writes them, before the lock is let go; nothing
-  // is written when they are the bytes read.
-  void replace(std::string_view bytes);
+  // is written when they are the bytes read. They are kept as the file's bytes from then on.
+  void replace(std::string bytes);
 
 private:
   void open(ReadableFiles accepted, std::chrono::milliseconds wait);
