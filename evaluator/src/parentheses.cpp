@@ -27,6 +27,14 @@ bool followsMinus(std::string_view text, std::size_t at) noexcept {
   return at > 0 && text[at - 1] == '-';
 }
 
+namespace {
+
+// The number text of a value this far from the double range's end reads back without an
+// overflow, so its reading needs no report.
+bool readsBackSafely(double value) noexcept { return value >= -1e308 && value <= 1e308; }
+
+}  // namespace
+
 bool holdsMinusPair(std::string_view text) noexcept {
   for (auto at = text.find('-'); at != std::string_view::npos; at = text.find('-', at + 1)) {
     if (followsMinus(text, at)) return true;
@@ -118,8 +126,9 @@ double ExpressionImpl::evalView(std::string_view content, const GroupIndex& inde
   bool reduced = false;
   const auto failure = failureOf([&] {
     chargeWork(content.size());
-    reduceGroups(trimmed(content), index, working);
+    const bool alone = reduceGroups(trimmed(content), index, working, value);
     reduced = true;
+    if (alone) return;
     const Prepared prepared = finishSteps(working);
     value = prepared.split ? traiterOpBinaire(working) : prepared.value;
   });
@@ -132,22 +141,27 @@ double ExpressionImpl::evalView(std::string_view content, const GroupIndex& inde
 }
 
 // traiterParenthese on a view: the passes, one group each, leave the pieces between the groups
-// trimmed, and the number texts of the groups between them.
-void ExpressionImpl::reduceGroups(std::string_view text, const GroupIndex& index, std::string& out) {
+// trimmed, and the number texts of the groups between them. A text that is one group and nothing
+// else becomes that group's number text, which steps 6 to 8 would read back as the value given.
+bool ExpressionImpl::reduceGroups(std::string_view text, const GroupIndex& index, std::string& out, double& value) {
   out.clear();
   std::size_t from = 0;
+  bool alone = false;
   const auto failure = failureOf([&] {
     NumberBuffer buffer;
     for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', from)) {
       const std::size_t close = index.closingOf(text, at);
-      const double value = evalView(text.substr(at + 1, close - at - 1), index);
+      const double group = evalView(text.substr(at + 1, close - at - 1), index);
       out.append(trimmed(text.substr(from, at - from)));
-      out.append(trimmed(formatNumber(value, NumberForm::Number, buffer)));
+      alone = at == 0 && close + 1 == text.size() && readsBackSafely(group);
+      out.append(trimmed(formatNumber(group, NumberForm::Number, buffer, alone ? &value : nullptr)));
       from = close + 1;
     }
   });
   out.append(trimmed(text.substr(from)));
-  if (failure) report(stage::traiterParenthese, *failure, out);
+  if (!failure) return alone;
+  report(stage::traiterParenthese, *failure, out);
+  return false;
 }
 
 // The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group

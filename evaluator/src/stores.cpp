@@ -21,12 +21,14 @@ char32_t foldLatin(char32_t c) {
   return c;
 }
 
-// Adds the first word part of `name` to `parts`, or counts a name without one.
+// Adds the first word part of `name` to `parts`, or counts a name without one. The parts are only
+// asked whether one occurs in a text, so a part already there is not added again: names that
+// share their letters (v1, v2, ...) keep one entry, not one each.
 void noteWordPart(std::string_view name, NameIndex& parts, std::int32_t& without) {
   const std::string_view part = firstWordPart(name);
   if (part.empty()) {
     ++without;
-  } else {
+  } else if (parts.find(part) == NameIndex::kNone) {
     parts.add(part);
   }
 }

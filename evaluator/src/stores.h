@@ -30,16 +30,22 @@ public:
   using Entry = std::shared_ptr<Record>;
 
   void add(const std::string& key, Entry record) {
-    std::string folded = foldKey(key);
-    if (index_.count(folded) != 0) throw Error(ErrorKind::DuplicateKey);
-    if (ordered_.size() == ordered_.capacity()) ordered_.reserve(2 * ordered_.size() + 8);
+    // The key's place is taken in the one search that finds whether it is there.
+    const auto [place, inserted] = index_.try_emplace(foldKey(key), order_.end());
+    if (!inserted) throw Error(ErrorKind::DuplicateKey);
     Record* const added = record.get();
-    order_.push_back(std::move(record));
     try {
-      index_.emplace(std::move(folded), std::prev(order_.end()));
+      if (ordered_.size() == ordered_.capacity()) ordered_.reserve(2 * ordered_.size() + 8);
+      order_.push_back(std::move(record));
+    } catch (...) {
+      index_.erase(place);
+      throw;
+    }
+    try {
+      place->second = std::prev(order_.end());
       names_.add((added->*NameOf)());
     } catch (...) {  // the store stays as it was, its index too
-      index_.erase(foldKey(key));
+      index_.erase(place);
       order_.pop_back();
       names_.clear();
       for (const Entry& kept : order_) names_.add(((*kept).*NameOf)());
