@@ -64,7 +64,7 @@ std::shared_ptr<Memoire> Memoires::Add(const std::string& nomVar, double Valeur)
   auto record = std::make_shared<Memoire>();
   record->setVariable(nomVar);
   record->setValeur(Valeur);
-  store_.add(nomVar, record);
+  store_.add(record);
   try {
     note(nomVar);
   } catch (...) {  // the store stays as it was
@@ -104,7 +104,7 @@ std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::stri
   record->setNom(nom);
   record->setParam(param);
   record->setImplementation(implementation);
-  store_.add(nom, record);
+  store_.add(record);
   try {
     note(nom);
   } catch (...) {  // the store stays as it was
