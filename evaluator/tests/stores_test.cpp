@@ -72,8 +72,10 @@ TEST(Fonctions, RecordsAreSharedAndKeysFixedAtAdd) {
 
 // A name that is not its own folded key is found by that key, whichever of the two came first.
 TEST(Fonctions, KeysThatDifferFromTheirNamesAreDuplicatesBothWays) {
-  for (const auto& [first, second] :
-       {std::pair{"F", "f"}, std::pair{"f", "F"}, std::pair{"DÉJÀ", "déjà"}, std::pair{"déjà", "Déjà"}}) {
+  const std::pair<std::string, std::string> cases[] = {{"F", "f"}, {"f", "F"}, {"DÉJÀ", "déjà"}, {"déjà", "Déjà"}};
+  for (const auto& pair : cases) {
+    const std::string& first = pair.first;
+    const std::string& second = pair.second;
     Fonctions store;
     store.Add("a", "()", "1");
     const auto record = store.Add(first, "()", "2");
