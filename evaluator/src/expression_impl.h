@@ -166,7 +166,9 @@ private:
   // it, each nested group another view, so that a group's content is neither copied nor read again
   // at every level of the groups around it.
   double evalView(std::string_view content, const GroupIndex& index);
-  void reduceGroups(std::string_view text, const GroupIndex& index, std::string& out);
+  // The groups of a view reduced to their number texts in `out`. True when the view is one group
+  // alone, and `value` then what the rest of Eval's steps would read from `out`.
+  bool reduceGroups(std::string_view text, const GroupIndex& index, std::string& out, double& value);
   void TraiterMoinsUnaire(std::string& working);
 
   // operators.cpp

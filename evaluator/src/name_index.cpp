@@ -31,9 +31,10 @@ void NameIndex::add(std::string_view name) {
 
 void NameIndex::place(std::uint32_t ordinal) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hashOf(names_[ordinal]) & mask;
+  const std::uint64_t hash = hashOf(names_[ordinal]);
+  std::size_t at = hash & mask;
   while (slots_[at] != kEmpty) at = (at + 1) & mask;
-  slots_[at] = ordinal;
+  slots_[at] = tagOf(hash) | ordinal;
 }
 
 void NameIndex::clear() {

@@ -73,19 +73,23 @@ public:
 
 private:
   // An open-addressing table of ordinals, found by the names' hashes: a name is looked up with one
-  // hash of its bytes and, mostly, one comparison.
+  // hash of its bytes and, mostly, one comparison. Each slot keeps the upper half of its name's
+  // hash beside the ordinal, so that a probe past another name seldom reads that name.
   static std::uint64_t hashOf(std::string_view text) noexcept {
     std::uint64_t h = 14695981039346656037ULL;
     for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     return h ^ (h >> 29);
   }
+  static std::uint64_t tagOf(std::uint64_t hash) noexcept { return hash & ~std::uint64_t{UINT32_MAX}; }
   std::size_t lookup(std::string_view text) const noexcept {
     if (slots_.empty()) return kNone;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hashOf(text) & mask;; at = (at + 1) & mask) {
-      const std::uint32_t slot = slots_[at];
+    const std::uint64_t hash = hashOf(text);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
       if (slot == kEmpty) return kNone;
-      if (names_[slot] == text) return slot;
+      const auto ordinal = static_cast<std::uint32_t>(slot);
+      if (tagOf(slot) == tagOf(hash) && names_[ordinal] == text) return ordinal;
     }
   }
   void place(std::uint32_t ordinal);
@@ -93,12 +97,12 @@ private:
   bool occursInText(std::string_view text) const;
   bool occursInsideOfText(std::string_view text) const;
 
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr std::uint64_t kEmpty = UINT64_MAX;
   std::deque<std::string> names_;  // by ordinal
   std::size_t count_ = 0;          // names_.size(), without the walk through its blocks
   // The first kFew names, for the library searches.
   std::array<std::string_view, kFew> few_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
   std::size_t found_ = 0;  // the names in the table
   std::array<std::uint64_t, 4> initials_{};
   // Per first byte, the lengths of the names that begin with it, in increasing order; empty until

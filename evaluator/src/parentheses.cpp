@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "expression_impl.h"
 #include "number_forms.h"
 #include "stage_names.h"
@@ -10,9 +14,11 @@
 
 namespace korvel::detail {
 
-std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept {
-  std::size_t depth = 1;
-  for (std::size_t i = from; i < text.size(); ++i) {
+namespace {
+
+// The walk over the bytes from `i` to `end`: the index where the depth reaches 0, or npos.
+std::size_t closingWithin(std::string_view text, std::size_t i, std::size_t end, std::size_t& depth) noexcept {
+  for (; i < end; ++i) {
     if (text[i] == '(') {
       ++depth;
     } else if (text[i] == ')' && --depth == 0) {
@@ -20,6 +26,43 @@ std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept
     }
   }
   return std::string_view::npos;
+}
+
+#if defined(__SSE2__)
+// How many bytes of `block` are `c`.
+std::size_t countOf(__m128i block, char c) noexcept {
+  const __m128i ones = _mm_and_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)), _mm_set1_epi8(1));
+  const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+  // Each half of the block sums its own eight bytes.
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+}
+#endif
+
+// The number text of a value this far from the double range's end reads back without an
+// overflow, so its reading needs no report.
+bool readsBackSafely(double value) noexcept { return value >= -1e308 && value <= 1e308; }
+
+}  // namespace
+
+// A group closes only where it meets as many ")" as its depth: a block of sixteen bytes with fewer
+// changes the depth by its counts and is passed whole, and only the others are walked byte by byte.
+std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept {
+  std::size_t depth = 1;
+  std::size_t i = from;
+  // Less than a block is walked byte by byte.
+  if (i >= text.size() || text.size() - i < 16) return closingWithin(text, i, text.size(), depth);
+#if defined(__SSE2__)
+  for (; text.size() - i >= 16; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const std::size_t closes = countOf(block, ')');
+    if (closes < depth) {
+      depth = depth + countOf(block, '(') - closes;
+    } else if (const std::size_t at = closingWithin(text, i, i + 16, depth); at != std::string_view::npos) {
+      return at;
+    }
+  }
+#endif
+  return closingWithin(text, i, text.size(), depth);
 }
 
 bool followsMinus(std::string_view text, std::size_t at) noexcept {
@@ -118,8 +161,9 @@ double ExpressionImpl::evalView(std::string_view content, const GroupIndex& inde
   bool reduced = false;
   const auto failure = failureOf([&] {
     chargeWork(content.size());
-    reduceGroups(trimmed(content), index, working);
+    const bool alone = reduceGroups(trimmed(content), index, working, value);
     reduced = true;
+    if (alone) return;
     const Prepared prepared = finishSteps(working);
     value = prepared.split ? traiterOpBinaire(working) : prepared.value;
   });
@@ -132,22 +176,27 @@ double ExpressionImpl::evalView(std::string_view content, const GroupIndex& inde
 }
 
 // traiterParenthese on a view: the passes, one group each, leave the pieces between the groups
-// trimmed, and the number texts of the groups between them.
-void ExpressionImpl::reduceGroups(std::string_view text, const GroupIndex& index, std::string& out) {
+// trimmed, and the number texts of the groups between them. A text that is one group and nothing
+// else becomes that group's number text, which steps 6 to 8 would read back as the value given.
+bool ExpressionImpl::reduceGroups(std::string_view text, const GroupIndex& index, std::string& out, double& value) {
   out.clear();
   std::size_t from = 0;
+  bool alone = false;
   const auto failure = failureOf([&] {
     NumberBuffer buffer;
     for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', from)) {
       const std::size_t close = index.closingOf(text, at);
-      const double value = evalView(text.substr(at + 1, close - at - 1), index);
+      const double group = evalView(text.substr(at + 1, close - at - 1), index);
       out.append(trimmed(text.substr(from, at - from)));
-      out.append(trimmed(formatNumber(value, NumberForm::Number, buffer)));
+      alone = at == 0 && close + 1 == text.size() && readsBackSafely(group);
+      out.append(trimmed(formatNumber(group, NumberForm::Number, buffer, alone ? &value : nullptr)));
       from = close + 1;
     }
   });
   out.append(trimmed(text.substr(from)));
-  if (failure) report(stage::traiterParenthese, *failure, out);
+  if (!failure) return alone;
+  report(stage::traiterParenthese, *failure, out);
+  return false;
 }
 
 // The "(" at or after the incoming opening bound, and the ")" that closes it (0 when the group

@@ -21,12 +21,14 @@ char32_t foldLatin(char32_t c) {
   return c;
 }
 
-// Adds the first word part of `name` to `parts`, or counts a name without one.
+// Adds the first word part of `name` to `parts`, or counts a name without one. The parts are only
+// asked whether one occurs in a text, so a part already there is not added again: names that
+// share their letters (v1, v2, ...) keep one entry, not one each.
 void noteWordPart(std::string_view name, NameIndex& parts, std::int32_t& without) {
   const std::string_view part = firstWordPart(name);
   if (part.empty()) {
     ++without;
-  } else {
+  } else if (parts.find(part) == NameIndex::kNone) {
     parts.add(part);
   }
 }
@@ -62,7 +64,7 @@ std::shared_ptr<Memoire> Memoires::Add(const std::string& nomVar, double Valeur)
   auto record = std::make_shared<Memoire>();
   record->setVariable(nomVar);
   record->setValeur(Valeur);
-  store_.add(nomVar, record);
+  store_.add(record);
   try {
     note(nomVar);
   } catch (...) {  // the store stays as it was
@@ -102,7 +104,7 @@ std::shared_ptr<Fonction> Fonctions::Add(const std::string& nom, const std::stri
   record->setNom(nom);
   record->setParam(param);
   record->setImplementation(implementation);
-  store_.add(nom, record);
+  store_.add(record);
   try {
     note(nom);
   } catch (...) {  // the store stays as it was

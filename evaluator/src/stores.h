@@ -23,47 +23,47 @@ std::string foldKey(std::string_view name);
 
 // Records in insertion order, found by folded key, and by their names (`NameOf`, as they were
 // when added) in the texts that the stages rewrite. The collection holds shared references, so a
-// record handed out stays the stored one.
+// record handed out stays the stored one. A name that is its own folded key, as most are, is
+// found by the name index the stages read; only the others have an entry of their own, so that a
+// store of many names keeps one table of them and not two. The index is rebuilt from the names as
+// they are when a record goes; if one was renamed by then, every key gets an entry of its own
+// from then on, since the index no longer holds the keys.
 template <class Record, const std::string& (Record::*NameOf)() const noexcept>
 class KeyedStore {
 public:
   using Entry = std::shared_ptr<Record>;
 
-  void add(const std::string& key, Entry record) {
-    std::string folded = foldKey(key);
-    if (index_.count(folded) != 0) throw Error(ErrorKind::DuplicateKey);
+  // The record's key is its name.
+  void add(Entry record) {
+    const std::string& name = ((*record).*NameOf)();
+    std::string folded = foldKey(name);
+    if (findFolded(folded)) throw Error(ErrorKind::DuplicateKey);
+    const bool ownKey = keysByName_ && !folded.empty() && folded == name;
     if (ordered_.size() == ordered_.capacity()) ordered_.reserve(2 * ordered_.size() + 8);
-    Record* const added = record.get();
-    order_.push_back(std::move(record));
+    order_.push_back(record);
     try {
-      index_.emplace(std::move(folded), std::prev(order_.end()));
-      names_.add((added->*NameOf)());
+      if (!ownKey) others_.emplace(std::move(folded), std::prev(order_.end()));
+      names_.add(name);
     } catch (...) {  // the store stays as it was, its index too
-      index_.erase(foldKey(key));
+      if (!ownKey) others_.erase(foldKey(name));
       order_.pop_back();
-      names_.clear();
-      for (const Entry& kept : order_) names_.add(((*kept).*NameOf)());
+      keepKeysOfRenamed();
+      reindex();
       throw;
     }
-    ordered_.push_back(added);
+    ordered_.push_back(std::move(record));
   }
 
-  Entry find(const std::string& key) const {
-    const auto it = index_.find(foldKey(key));
-    return it == index_.end() ? nullptr : *it->second;
-  }
+  Entry find(const std::string& key) const { return findFolded(foldKey(key)); }
 
   void remove(const std::string& key) {
-    const auto it = index_.find(foldKey(key));
-    if (it == index_.end()) throw Error(ErrorKind::InvalidArgument);
-    order_.erase(it->second);
-    index_.erase(it);
-    names_.clear();
-    ordered_.clear();
-    for (const Entry& record : order_) {
-      names_.add(((*record).*NameOf)());
-      ordered_.push_back(record.get());
-    }
+    const std::string folded = foldKey(key);
+    const Entry record = findFolded(folded);
+    if (!record) throw Error(ErrorKind::InvalidArgument);
+    keepKeysOfRenamed();
+    others_.erase(folded);
+    order_.remove(record);
+    reindex();
   }
 
   std::int32_t count() const noexcept { return static_cast<std::int32_t>(order_.size()); }
@@ -80,10 +80,48 @@ public:
   Record& at(std::size_t ordinal) const noexcept { return *ordered_[ordinal]; }
 
 private:
+  // The record whose folded key is `folded`: a name that is that text is its own folded key, since
+  // folding a folded key changes nothing.
+  Entry findFolded(const std::string& folded) const {
+    if (const std::size_t ordinal = keysByName_ ? names_.find(folded) : NameIndex::kNone; ordinal != NameIndex::kNone) {
+      return ordered_[ordinal];
+    }
+    const auto it = others_.find(folded);
+    return it == others_.end() ? nullptr : *it->second;
+  }
+
+  // Before the index is rebuilt from the names as they are: once a record's name differs from the
+  // one it was indexed under, each record whose key was its name gets an entry of its own.
+  void keepKeysOfRenamed() {
+    if (!keysByName_) return;
+    bool renamed = false;
+    for (std::size_t ordinal = 0; ordinal < ordered_.size() && !renamed; ++ordinal) {
+      renamed = ((*ordered_[ordinal]).*NameOf)() != names_.name(ordinal);
+    }
+    if (!renamed) return;
+    std::size_t ordinal = 0;
+    for (auto it = order_.begin(); it != order_.end() && ordinal < ordered_.size(); ++it, ++ordinal) {
+      const std::string& key = names_.name(ordinal);
+      if (!key.empty() && foldKey(key) == key) others_.emplace(key, it);
+    }
+    keysByName_ = false;
+  }
+
+  void reindex() {
+    names_.clear();
+    ordered_.clear();
+    for (const Entry& record : order_) {
+      names_.add(((*record).*NameOf)());
+      ordered_.push_back(record);
+    }
+  }
+
   std::list<Entry> order_;
-  std::vector<Record*> ordered_;
+  std::vector<Entry> ordered_;
   NameIndex names_;
-  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
+  // The records whose names are not their folded keys, by folded key.
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> others_;
+  bool keysByName_ = true;
 };
 
 // One variable: plain storage.

@@ -1,5 +1,8 @@
-// Groups and double minus signs.
+// Groups, the walk to their closing parenthesis, and double minus signs.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "evaluation.h"
 
@@ -48,6 +51,27 @@ TEST_P(traiterParenthese, UnclosedGroupIsReportedAndLeftInPlace) {
   // Groups replaced before the unclosed one stay replaced.
   out = e.run("(2)*(3");
   EXPECT_EQ(out.reports.front(), report("traiterParenthese", ErrorKind::InvalidArgument, "2*(3"));
+}
+
+// The walk passes whole blocks of bytes where the group cannot close within them: the closing
+// parenthesis is found at either end of a block, past blocks that hold many ")", or not at all.
+TEST(ClosingParenthesis, FindsTheParenthesisThatEndsTheDepthInLongTexts) {
+  struct ClosingCase {
+    std::string text;
+    std::size_t from;  // just after the "(" that is open
+    std::size_t closing;
+  };
+  const std::size_t none = std::string_view::npos;
+  const ClosingCase cases[] = {
+      {std::string(17, '(') + "1" + std::string(17, ')'), 1, 34},
+      {"(1+2+3+4+5+6+7+8)+(9)", 1, 16},
+      {"(1+2+3+4+5+6+7+89)+(9)", 1, 17},
+      {"((1)(2)(3)(4)(5)(6)(7)(8)(9))+1", 1, 28},
+      {"(((1)(2)(3)(4)(5)(6)(7)(8)(9))+1", 1, none},
+      {"sin(sin(sin(sin(sin(1)))))+2", 4, 25},
+      {"1234567890123456(((1)))", 17, 22},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::closingParenthesis(c.text, c.from), c.closing) << c.text;
 }
 
 TEST_P(TraiterMoinsUnaire, PairsOfMinusSignsResolveFromTheLeft) {

@@ -70,6 +70,46 @@ TEST(Fonctions, RecordsAreSharedAndKeysFixedAtAdd) {
   EXPECT_EQ(store.NewEnum()[1]->implementation(), "x+1");
 }
 
+// A name that is not its own folded key is found by that key, whichever of the two came first.
+TEST(Fonctions, KeysThatDifferFromTheirNamesAreDuplicatesBothWays) {
+  const std::pair<std::string, std::string> cases[] = {{"F", "f"}, {"f", "F"}, {"DÉJÀ", "déjà"}, {"déjà", "Déjà"}};
+  for (const auto& pair : cases) {
+    const std::string& first = pair.first;
+    const std::string& second = pair.second;
+    Fonctions store;
+    store.Add("a", "()", "1");
+    const auto record = store.Add(first, "()", "2");
+    EXPECT_EQ(kindThrownBy([&] { store.Add(second, "()", "3"); }), ErrorKind::DuplicateKey) << first;
+    EXPECT_EQ(store.Item(second), record) << first;
+    store.Remove(second);
+    EXPECT_EQ(kindThrownBy([&] { store.Item(first); }), ErrorKind::InvalidArgument) << first;
+    EXPECT_EQ(store.Add(second, "()", "4")->nom(), second);
+    EXPECT_EQ(names(store), (std::vector<std::string>{"a", second}));
+  }
+}
+
+// The keys stay those of the names as added, also once another record has gone: a renamed
+// record is found by its old name, and its new name is free for another record.
+TEST(Fonctions, KeysOfRenamedRecordsOutliveARemoval) {
+  Fonctions store;
+  const auto f = store.Add("f", "(x)", "x");
+  const auto upper = store.Add("U", "()", "1");
+  store.Add("b", "()", "2");
+  f->setNom("g");
+  upper->setNom("v");
+  store.Remove("b");
+  EXPECT_EQ(store.Item("F"), f);
+  EXPECT_EQ(store.Item("u"), upper);
+  EXPECT_EQ(kindThrownBy([&] { store.Item("g"); }), ErrorKind::InvalidArgument);
+  EXPECT_EQ(kindThrownBy([&] { store.Item("v"); }), ErrorKind::InvalidArgument);
+  const auto g = store.Add("g", "()", "3");
+  EXPECT_EQ(store.Item("G"), g);
+  EXPECT_EQ(kindThrownBy([&] { store.Add("f", "()", "4"); }), ErrorKind::DuplicateKey);
+  store.Remove("f");
+  EXPECT_EQ(names(store), (std::vector<std::string>{"v", "g"}));
+  EXPECT_EQ(store.Item("U"), upper);
+}
+
 TEST(Memoires, AbsentKeyYieldsNothingAndLookupIgnoresCase) {
   detail::Memoires store;
   EXPECT_EQ(store.Item("a"), nullptr);
