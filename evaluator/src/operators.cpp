@@ -313,8 +313,11 @@ ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base
   };
   for (std::size_t r = 0; r < kOperatorSigns.size(); ++r) {
     const char sign = kOperatorSigns[r];
+    // A sign whose first occurrence in the base lies beyond the level does not occur in it.
     const std::size_t last =
-        lastBefore(std::min(base.occurrence[r], end), [&](std::size_t i) { return base.text[i] == sign; });
+        base.first[r] >= end
+            ? kNone
+            : lastBefore(std::min(base.occurrence[r], end), [&](std::size_t i) { return base.text[i] == sign; });
     if (last == kNone) {
       base.occurrence[r] = start;
       continue;
