@@ -104,6 +104,9 @@ void ExpressionImpl::rewrite(std::string& working, TextCensus& census, std::int6
   const Span span = clampedRange(working.size(), first, last);
   const TextCensus removed = takeCensus(std::string_view(working).substr(span.from, span.to - span.from));
   const TextCensus added = takeCensus(with);
+  // A text that grows grows again with the next call replaced: room for both at once.
+  const std::size_t size = working.size() - (span.to - span.from) + with.size();
+  if (size > working.capacity()) working.reserve(2 * size);
   working.replace(span.from, span.to - span.from, with);
   census.replaced(removed, added);
 }
