@@ -162,6 +162,8 @@ protected:
 private:
   // pipeline.cpp
   double evalSteps(std::string& working);
+  // Eval of a text known to hold nothing for steps 2 to 7, which would leave it as it is.
+  double evalIdlePart(std::string& working);
   // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text,
   // whose census is `census`.
   bool holdsNothingToRewrite(std::string_view text, const TextCensus& census) const;

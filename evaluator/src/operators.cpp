@@ -201,7 +201,8 @@ double ExpressionImpl::OperatorWalk::run() {
       split = findSplit(base, start, end);
       if (split.at == kNone) return;
       std::string rightText(base.text.substr(split.at + 1, end - split.at - 1));
-      right = impl_.Eval(rightText);
+      // A part of a text that holds nothing for steps 2 to 7 holds nothing for them either.
+      right = holdsNothing(base) ? impl_.evalIdlePart(rightText) : impl_.Eval(rightText);
     });
     const std::string_view level = base.text.substr(start, end - start);
     if (failure) {
@@ -314,10 +315,9 @@ ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base
   for (std::size_t r = 0; r < kOperatorSigns.size(); ++r) {
     const char sign = kOperatorSigns[r];
     // A sign whose first occurrence in the base lies beyond the level does not occur in it.
-    const std::size_t last =
-        base.first[r] >= end
-            ? kNone
-            : lastBefore(std::min(base.occurrence[r], end), [&](std::size_t i) { return base.text[i] == sign; });
+    const std::size_t last = base.first[r] >= end ? kNone
+                                                  : lastBefore(std::min(base.occurrence[r], end),
+                                                               [&](std::size_t i) { return base.text[i] == sign; });
     if (last == kNone) {
       base.occurrence[r] = start;
       continue;

@@ -44,6 +44,24 @@ double ExpressionImpl::evalSteps(std::string& working) {
   return value;
 }
 
+// Eval's guard, steps 1, 8 and 9 and the split: steps 2 to 7 would find nothing, and the census
+// that would say so is taken only for the operator stage.
+double ExpressionImpl::evalIdlePart(std::string& working) {
+  DepthScope level(depth_);
+  if (evalRefused(true)) {
+    report(stage::Eval, ErrorKind::OutOfMemory, working);
+    return 0;
+  }
+  double value = 0;
+  guarded(stage::Eval, working, [&] {
+    chargeWork(working.size());
+    trimInPlace(working);
+    if (readNumeric(working, value)) return;
+    if (ContientOperateur(working)) value = traiterOpBinaire(working, takeCensus(working));
+  });
+  return value;
+}
+
 // Steps 1 to 9; a text that is neither numeric nor free of operator signs is left for step 10.
 // A step runs only where the census says the text may hold what it looks for; the substitution
 // stages and traiterParenthese rewrite the text as they find it, and its census is taken again.
