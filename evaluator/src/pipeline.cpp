@@ -69,8 +69,10 @@ StepsOutcome ExpressionImpl::prepare(std::string& working) {
   chargeWork(working.size());
   trimInPlace(working);
   TextCensus census = takeCensus(working);
-  if (census.builtinInitials != 0) traiterOpUnaire(working, census);
-  refresh(census, working);
+  if (census.builtinInitials != 0) {
+    traiterOpUnaire(working, census);
+    refresh(census, working);
+  }
   if (census.functionInitials != 0) {
     TraiterFonction(working);
     census = takeCensus(working);
