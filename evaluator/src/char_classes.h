@@ -31,6 +31,7 @@ inline constexpr CharClasses kExponentMark = 1U << 9;
 inline constexpr CharClasses kBuiltinInitial = 1U << 10;
 // The characters that a stage may write into a text (see kWrittenByStages in text.h).
 inline constexpr CharClasses kWritten = 1U << 11;
+inline constexpr CharClasses kMinus = 1U << 12;  // "-", which may pair with another
 
 inline constexpr CharClasses kOperator = kSign | kStrongOperator;
 }  // namespace char_class
@@ -52,6 +53,7 @@ inline constexpr auto kCharClassTable = [] {
   mark(".", kPoint);
   mark(",", kComma);
   mark("+-", kSign);
+  mark("-", kMinus);
   mark("*/^", kStrongOperator);
   mark("(", kOpen);
   mark(")", kClose);

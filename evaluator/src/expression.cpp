@@ -67,7 +67,7 @@ void ExpressionImpl::report(std::string_view FonctionName, ErrorKind kind, std::
     try {
       (*entry.sink)(name, desc, strExpression);
     } catch (...) {
-      throw SinkFailure{std::current_exception()};
+      throw SinkException{std::current_exception()};
     }
   }
 }
@@ -108,8 +108,8 @@ double ExpressionImpl::Evaluer() {
       }
     }
     return Eval(stored);
-  } catch (const SinkFailure& failure) {
-    std::rethrow_exception(failure.error);
+  } catch (const SinkException& thrown) {
+    std::rethrow_exception(thrown.exception);
   }
 }
 

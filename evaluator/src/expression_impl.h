@@ -39,6 +39,7 @@
 #include "korvel/error.h"
 #include "korvel/expression.h"
 #include "stores.h"
+#include "text_census.h"
 
 namespace korvel::detail {
 
@@ -58,9 +59,9 @@ struct SinkList {
   void remove(std::uint64_t id) noexcept;
 };
 
-// Carries whatever a sink threw past every stage guard, up to Evaluer, which rethrows it.
-struct SinkFailure {
-  std::exception_ptr error;
+// The exception a sink threw, carried past every stage guard up to Evaluer, which rethrows it.
+struct SinkException {
+  std::exception_ptr exception;
 };
 
 struct CoupleParametre {
@@ -68,10 +69,12 @@ struct CoupleParametre {
   std::string argument;
 };
 
-// How Eval's steps 1 to 9 ended: with a value, or with a text for the operator stage.
-struct Prepared {
-  bool split = false;
+// How Eval's steps 1 to 9 ended: with the value of steps 8 or 9, or with a text left for the
+// operator stage, and the census of the text as they left it.
+struct StepsOutcome {
+  bool toOperatorStage = false;
   double value = 0;
+  TextCensus census;
 };
 
 class ExpressionImpl {
@@ -93,7 +96,12 @@ public:
 
   // The routines without state that the one-pass evaluation shares with the stages.
   static void PointEnVirgule(std::string& working);
-  static void resolveMinusPairs(std::string& working);
+  // How many pairs resolveMinusPairs resolved, each two "-" less, and how many of them left a "+".
+  struct MinusPairsResolved {
+    std::uint32_t pairs = 0;
+    std::uint32_t plusSigns = 0;
+  };
+  static MinusPairsResolved resolveMinusPairs(std::string& working);
   static std::string Joindre(std::string& left, std::string& right);
   static bool ContientFonction(std::string_view text) noexcept;
   static bool ContientOperateur(std::string_view text) noexcept;
@@ -122,10 +130,10 @@ protected:
   // (every one but the left sides that traiterOpBinaire walks) toward the depth and the stack.
   // True when this Eval may not go on.
   bool evalRefused(bool nests) noexcept;
-  Prepared prepare(std::string& working);
+  StepsOutcome prepare(std::string& working);
 
-  // operators.cpp
-  virtual double traiterOpBinaire(std::string& working);
+  // operators.cpp: `census` is that of the working text.
+  virtual double traiterOpBinaire(std::string& working, const TextCensus& census);
   static bool EstUnaire(std::string_view text, std::int64_t position) noexcept;
   // Whether the "+" or "-" at the 0-based index `i` of a level's text is an operation: not the
   // sign of an exponent, and not the sign of a number (EstUnaire for "-", after another operator
@@ -154,10 +162,25 @@ protected:
 private:
   // pipeline.cpp
   double evalSteps(std::string& working);
-  // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text.
-  bool holdsNothingForSteps2To7(std::string_view text) const;
+  // Eval of a text known to hold nothing for steps 2 to 7, which would leave it as it is.
+  double evalIdlePart(std::string& working);
+  // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text,
+  // whose census is `census`.
+  bool holdsNothingToRewrite(std::string_view text, const TextCensus& census) const;
+  StepsOutcome finishSteps(std::string& working, TextCensus census);
 
-  Prepared finishSteps(std::string& working);
+  // What the census of a text depends on besides the text: the call outs, and the names stored.
+  std::uint64_t censusStamp() const noexcept { return callOuts_ + storeVersion_; }
+  TextCensus takeCensus(std::string_view text) const noexcept {
+    return TextCensus::of(text, fonctions.names(), memoires.names(), censusStamp());
+  }
+  // The census taken again if a call out came after it.
+  void refresh(TextCensus& census, std::string_view working) const noexcept {
+    if (census.stamp != censusStamp()) census = takeCensus(working);
+  }
+  // replaceRange, with the census of `working` kept.
+  void rewrite(std::string& working, TextCensus& census, std::int64_t first, std::int64_t last,
+               std::string_view with) const;
 
   // parentheses.cpp
   void traiterParenthese(std::string& working);
@@ -169,10 +192,10 @@ private:
   // The groups of a view reduced to their number texts in `out`. True when the view is one group
   // alone, and `value` then what the rest of Eval's steps would read from `out`.
   bool reduceGroups(std::string_view text, const GroupIndex& index, std::string& out, double& value);
-  void TraiterMoinsUnaire(std::string& working);
+  void TraiterMoinsUnaire(std::string& working, TextCensus& census);
 
   // operators.cpp
-  void traiterOpUnaire(std::string& working);
+  void traiterOpUnaire(std::string& working, TextCensus& census);
   class OperatorWalk;
   // An operation that a walk of the operator stage applies on its way back, with the text of its
   // level for a report.
@@ -219,8 +242,9 @@ private:
   std::vector<std::vector<FirstOccurrences::Entry>> occurrenceRooms_;
 };
 
+// Inlined into its caller, so that the result never goes through memory.
 template <class Body>
-std::optional<ErrorKind> ExpressionImpl::failureOf(Body&& body) {
+[[gnu::always_inline]] inline std::optional<ErrorKind> ExpressionImpl::failureOf(Body&& body) {
   try {
     body();
     return std::nullopt;

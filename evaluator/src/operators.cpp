@@ -54,11 +54,15 @@ bool ExpressionImpl::ContientOperateur(std::string_view text) noexcept { return 
 
 // The one-pass evaluation stands for this stage in the call branch of OnePass::level (see
 // expression_impl.h).
-void ExpressionImpl::traiterOpUnaire(std::string& working) {
+void ExpressionImpl::traiterOpUnaire(std::string& working, TextCensus& census) {
+  const auto holdsCall = [&] {
+    refresh(census, working);
+    return census.builtinInitials != 0 && ContientFonction(working);
+  };
   const bool done = guarded(stage::traiterOpUnaire, working, [&] {
     // Only a sink that keeps writing calls into the text can outrun this budget.
     const std::int64_t budget = passBudget(working.size());
-    for (std::int64_t pass = 1; ContientFonction(working); ++pass) {
+    for (std::int64_t pass = 1; holdsCall(); ++pass) {
       if (pass > budget) throw Error(ErrorKind::Overflow);
       const Builtin* builtin = nullptr;
       std::int64_t at = 0;
@@ -77,10 +81,13 @@ void ExpressionImpl::traiterOpUnaire(std::string& working) {
       const double value = builtin->apply(Eval(argument));
       // Everything from the name to the closing parenthesis goes, whatever stood between them.
       NumberBuffer buffer;
-      replaceRange(working, at, close, formatNumber(value, NumberForm::Number, buffer));
+      rewrite(working, census, at, close, formatNumber(value, NumberForm::Number, buffer));
     }
   });
-  if (!done) working.assign(1, '0');
+  if (!done) {
+    working.assign(1, '0');
+    census = takeCensus(working);
+  }
 }
 
 // It allocates nothing and so cannot fail: it needs no guard of its own.
@@ -116,8 +123,8 @@ std::int16_t ExpressionImpl::DernierePosition(std::size_t first, std::size_t las
 // many levels it has.
 class ExpressionImpl::OperatorWalk {
 public:
-  OperatorWalk(ExpressionImpl& impl, std::string& working)
-      : impl_(impl), working_(working), pending_(impl.pendingOperations_), bottom_(pending_.size()) {}
+  OperatorWalk(ExpressionImpl& impl, std::string& working, const TextCensus& census)
+      : impl_(impl), working_(working), census_(census), pending_(impl.pendingOperations_), bottom_(pending_.size()) {}
   // A sink that throws ends the walk: its operations leave the stack unapplied.
   ~OperatorWalk() { pending_.resize(bottom_); }
   OperatorWalk(const OperatorWalk&) = delete;
@@ -127,7 +134,7 @@ public:
 
 private:
   struct Base {
-    explicit Base(std::string_view t) : text(t), lead(t.find_first_not_of(kBlank)) {
+    Base(std::string_view t, const TextCensus& c) : text(t), lead(t.find_first_not_of(kBlank)), census(c) {
       occurrence.fill(t.size());
       candidate.fill(t.size());
       first.fill(kNone);
@@ -146,10 +153,11 @@ private:
     std::array<std::size_t, 5> occurrence;
     std::array<std::size_t, 5> candidate;
     std::size_t firstOperator = kNone;
-    // Whether the base holds nothing for steps 2 to 7, for the store version it was found for.
+    // The census of the base's text, and whether that text holds nothing for steps 2 to 7, for
+    // the census's stamp.
+    TextCensus census;
     bool idleKnown = false;
     bool idle = false;
-    std::uint64_t idleVersion = 0;
     // The numeric text at the lead, which every level shares.
     bool scanned = false;
     NumericScan number{};
@@ -172,6 +180,7 @@ private:
 
   ExpressionImpl& impl_;
   std::string& working_;
+  const TextCensus& census_;  // the working text's
   std::vector<PendingOperation>& pending_;
   const std::size_t bottom_;  // where this walk's operations start
   // The copies that bases and pending levels view, alive until the walk ends.
@@ -181,7 +190,7 @@ private:
 double ExpressionImpl::OperatorWalk::run() {
   // A sink may rewrite the working text while a report is delivered, so with sinks connected
   // the views are taken of a copy; the reports of the first level still carry the text itself.
-  Base base(impl_.sinks->entries.empty() ? std::string_view(working_) : std::string_view(own(working_)));
+  Base base(impl_.sinks->entries.empty() ? std::string_view(working_) : std::string_view(own(working_)), census_);
   std::size_t start = 0;
   std::size_t end = base.text.size();
   double value = 0;
@@ -192,7 +201,8 @@ double ExpressionImpl::OperatorWalk::run() {
       split = findSplit(base, start, end);
       if (split.at == kNone) return;
       std::string rightText(base.text.substr(split.at + 1, end - split.at - 1));
-      right = impl_.Eval(rightText);
+      // A part of a text that holds nothing for steps 2 to 7 holds nothing for them either.
+      right = holdsNothing(base) ? impl_.evalIdlePart(rightText) : impl_.Eval(rightText);
     });
     const std::string_view level = base.text.substr(start, end - start);
     if (failure) {
@@ -225,16 +235,16 @@ inline bool ExpressionImpl::OperatorWalk::nextLevel(Base& base, std::size_t at, 
   }
   if (!holdsNothing(base)) {
     std::string& current = own(std::string(uncut));
-    Prepared prepared;
-    if (!impl_.guarded(stage::Eval, current, [&] { prepared = impl_.prepare(current); })) {
+    StepsOutcome outcome;
+    if (!impl_.guarded(stage::Eval, current, [&] { outcome = impl_.prepare(current); })) {
       value = 0;
       return false;
     }
-    if (!prepared.split) {
-      value = prepared.value;
+    if (!outcome.toOperatorStage) {
+      value = outcome.value;
       return false;
     }
-    base = Base(current);
+    base = Base(current, outcome.census);
     start = 0;
     end = current.size();
     return true;
@@ -304,8 +314,10 @@ ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base
   };
   for (std::size_t r = 0; r < kOperatorSigns.size(); ++r) {
     const char sign = kOperatorSigns[r];
-    const std::size_t last =
-        lastBefore(std::min(base.occurrence[r], end), [&](std::size_t i) { return base.text[i] == sign; });
+    // A sign whose first occurrence in the base lies beyond the level does not occur in it.
+    const std::size_t last = base.first[r] >= end ? kNone
+                                                  : lastBefore(std::min(base.occurrence[r], end),
+                                                               [&](std::size_t i) { return base.text[i] == sign; });
     if (last == kNone) {
       base.occurrence[r] = start;
       continue;
@@ -324,12 +336,13 @@ ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base
 }
 
 // A sink that evaluates an assignment or a definition may bring in a name that occurs in the
-// base: the base is then read again.
+// base: its census is then taken again. The base's text itself is the walk's own while sinks are
+// connected, and no sink rewrites it.
 bool ExpressionImpl::OperatorWalk::holdsNothing(Base& base) {
-  if (!base.idleKnown || base.idleVersion != impl_.storeVersion_) {
-    base.idle = impl_.holdsNothingForSteps2To7(base.text);
+  if (!base.idleKnown || base.census.stamp != impl_.censusStamp()) {
+    impl_.refresh(base.census, base.text);
+    base.idle = impl_.holdsNothingToRewrite(base.text, base.census);
     base.idleKnown = true;
-    base.idleVersion = impl_.storeVersion_;
   }
   return base.idle;
 }
@@ -340,6 +353,8 @@ void ExpressionImpl::OperatorWalk::reportCopy(std::string_view name, ErrorKind k
 }
 
 // The one-pass evaluation stands for this stage in OnePass::readRanks (see expression_impl.h).
-double ExpressionImpl::traiterOpBinaire(std::string& working) { return OperatorWalk(*this, working).run(); }
+double ExpressionImpl::traiterOpBinaire(std::string& working, const TextCensus& census) {
+  return OperatorWalk(*this, working, census).run();
+}
 
 }  // namespace korvel::detail

@@ -164,8 +164,8 @@ double ExpressionImpl::evalView(std::string_view content, const GroupIndex& inde
     const bool alone = reduceGroups(trimmed(content), index, working, value);
     reduced = true;
     if (alone) return;
-    const Prepared prepared = finishSteps(working);
-    value = prepared.split ? traiterOpBinaire(working) : prepared.value;
+    const StepsOutcome outcome = finishSteps(working, takeCensus(working));
+    value = outcome.toOperatorStage ? traiterOpBinaire(working, outcome.census) : outcome.value;
   });
   if (failure) {
     if (!reduced) working.assign(trimmed(content));
@@ -214,25 +214,38 @@ void ExpressionImpl::BorneParenthese(std::string& text, std::int32_t& open, std:
 
 // The one-pass evaluation resolves the pairs with resolveMinusPairs itself (see
 // expression_impl.h).
-void ExpressionImpl::TraiterMoinsUnaire(std::string& working) {
-  const bool done = guarded(stage::TraiterMoinsUnaire, working, [&] { resolveMinusPairs(working); });
-  if (!done) working.assign(1, '0');
+void ExpressionImpl::TraiterMoinsUnaire(std::string& working, TextCensus& census) {
+  const bool done = guarded(stage::TraiterMoinsUnaire, working, [&] {
+    const MinusPairsResolved resolved = resolveMinusPairs(working);
+    // Each pair's two signs go.
+    census.minusSigns -= 2 * resolved.pairs;
+    census.operatorSigns += resolved.plusSigns - 2 * resolved.pairs;
+  });
+  if (!done) {
+    working.assign(1, '0');
+    census = takeCensus(working);
+  }
 }
 
 // Pairs of minus signs are resolved from the left; after a join the search resumes at the seam,
 // so a run of signs is taken pair by pair.
-void ExpressionImpl::resolveMinusPairs(std::string& working) {
+ExpressionImpl::MinusPairsResolved ExpressionImpl::resolveMinusPairs(std::string& working) {
+  MinusPairsResolved resolved;
   std::int64_t p = positionOf(working, '-');
   while (p > 0) {
     if (followsMinus(working, static_cast<std::size_t>(p - 1))) {
       std::string left(trimmed(leftOf(working, p - 1)));
       std::string right = trimCopy(midOf(working, p + 1));
       working = Joindre(left, right);
+      ++resolved.pairs;
+      // Joindre drops the final "-" of the left part and puts a "+" only between two operands.
+      if (working.size() > left.size() + right.size()) ++resolved.plusSigns;
       p = positionOf(working, '-', static_cast<std::int64_t>(left.size()) + 1);
     } else {
       p = positionOf(working, '-', p + 1);
     }
   }
+  return resolved;
 }
 
 // The left text loses its final "-"; a "+" stands between the two only where both sides are

@@ -38,41 +38,97 @@ bool ExpressionImpl::evalRefused(bool nests) noexcept {
 double ExpressionImpl::evalSteps(std::string& working) {
   double value = 0;
   guarded(stage::Eval, working, [&] {
-    const Prepared prepared = prepare(working);
-    value = prepared.split ? traiterOpBinaire(working) : prepared.value;
+    const StepsOutcome outcome = prepare(working);
+    value = outcome.toOperatorStage ? traiterOpBinaire(working, outcome.census) : outcome.value;
+  });
+  return value;
+}
+
+// Eval's guard, steps 1, 8 and 9 and the split: steps 2 to 7 would find nothing, and the census
+// that would say so is taken only for the operator stage.
+double ExpressionImpl::evalIdlePart(std::string& working) {
+  DepthScope level(depth_);
+  if (evalRefused(true)) {
+    report(stage::Eval, ErrorKind::OutOfMemory, working);
+    return 0;
+  }
+  double value = 0;
+  guarded(stage::Eval, working, [&] {
+    chargeWork(working.size());
+    trimInPlace(working);
+    if (readNumeric(working, value)) return;
+    if (ContientOperateur(working)) value = traiterOpBinaire(working, takeCensus(working));
   });
   return value;
 }
 
 // Steps 1 to 9; a text that is neither numeric nor free of operator signs is left for step 10.
-Prepared ExpressionImpl::prepare(std::string& working) {
+// A step runs only where the census says the text may hold what it looks for; the substitution
+// stages and traiterParenthese rewrite the text as they find it, and its census is taken again.
+StepsOutcome ExpressionImpl::prepare(std::string& working) {
   chargeWork(working.size());
   trimInPlace(working);
-  traiterOpUnaire(working);
-  TraiterFonction(working);
-  TraiterVariable(working);
-  traiterParenthese(working);
-  return finishSteps(working);
+  TextCensus census = takeCensus(working);
+  if (census.builtinInitials != 0) {
+    traiterOpUnaire(working, census);
+    refresh(census, working);
+  }
+  if (census.functionInitials != 0) {
+    TraiterFonction(working);
+    census = takeCensus(working);
+  }
+  if (census.variableInitials != 0) {
+    TraiterVariable(working);
+    census = takeCensus(working);
+  }
+  if (census.groups != 0) {
+    traiterParenthese(working);
+    census = takeCensus(working);
+  }
+  return finishSteps(working, census);
 }
 
 // Steps 6 to 9.
-Prepared ExpressionImpl::finishSteps(std::string& working) {
-  TraiterMoinsUnaire(working);
-  PointEnVirgule(working);
-  if (double value = 0; readNumeric(working, value)) return {false, value};
-  return {ContientOperateur(working), 0};
+StepsOutcome ExpressionImpl::finishSteps(std::string& working, TextCensus census) {
+  refresh(census, working);
+  if (census.minusSigns >= 2) TraiterMoinsUnaire(working, census);
+  if (census.points != 0) {
+    PointEnVirgule(working);
+    census.points = 0;
+  }
+  if (double value = 0; readNumeric(working, value)) return {false, value, census};
+  return {census.operatorSigns != 0, 0, census};
 }
 
 // The one shortcut past steps 2 to 7, taken by the operator stage for the parts of a text that
 // these steps have already left: a text holds nothing for them when it has no built-in name, no
 // stored name, no group, no pair of minus signs and no point. Any part of such a text holds
 // nothing either, so the steps would leave every side exactly as it is cut.
-bool ExpressionImpl::holdsNothingForSteps2To7(std::string_view text) const {
-  if (text.find('(') != std::string_view::npos || text.find('.') != std::string_view::npos || holdsMinusPair(text) ||
-      ContientFonction(text)) {
-    return false;
+bool ExpressionImpl::holdsNothingToRewrite(std::string_view text, const TextCensus& census) const {
+  if (census.groups != 0 || census.points != 0) return false;
+  if (census.minusSigns >= 2 && holdsMinusPair(text)) return false;
+  if (census.builtinInitials != 0 && ContientFonction(text)) return false;
+  if (census.functionInitials != 0 && fonctions.names().occursIn(text)) return false;
+  return census.variableInitials == 0 || !memoires.names().occursIn(text);
+}
+
+// A stamp that has not moved says that no sink has rewritten the text since the census was
+// taken, so the part replaced is the one counted.
+void ExpressionImpl::rewrite(std::string& working, TextCensus& census, std::int64_t first, std::int64_t last,
+                             std::string_view with) const {
+  if (census.stamp != censusStamp()) {
+    replaceRange(working, first, last, with);
+    census = takeCensus(working);
+    return;
   }
-  return !fonctions.names().occursIn(text) && !memoires.names().occursIn(text);
+  const Span span = clampedRange(working.size(), first, last);
+  const TextCensus removed = takeCensus(std::string_view(working).substr(span.from, span.to - span.from));
+  const TextCensus added = takeCensus(with);
+  // A text that grows grows again with the next call replaced: room for both at once.
+  const std::size_t size = working.size() - (span.to - span.from) + with.size();
+  if (size > working.capacity()) working.reserve(2 * size);
+  working.replace(span.from, span.to - span.from, with);
+  census.replaced(removed, added);
 }
 
 void ExpressionImpl::PointEnVirgule(std::string& working) {

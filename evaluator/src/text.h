@@ -73,6 +73,7 @@ inline std::string_view trimmed(std::string_view text) noexcept {
 }
 
 inline void trimInPlace(std::string& text) {
+  if (!text.empty() && text.front() != kBlank && text.back() != kBlank) return;
   const auto last = text.find_last_not_of(kBlank);
   if (last == std::string::npos) {
     text.clear();
@@ -129,13 +130,25 @@ inline std::int32_t narrow32(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
+// The 0-based span [from, to) of the characters from the 1-based position `first` through `last`,
+// clamped to a text of `size` characters.
+struct Span {
+  std::size_t from;
+  std::size_t to;
+};
+
+inline Span clampedRange(std::size_t size, std::int64_t first, std::int64_t last) noexcept {
+  const auto length = static_cast<std::int64_t>(size);
+  const std::int64_t from = std::min(std::max<std::int64_t>(first - 1, 0), length);
+  const std::int64_t to = std::max(from, std::min(last, length));
+  return {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};
+}
+
 // Replaces the characters from the 1-based position `first` through `last` in place: the same
 // text as the part before `first`, then `with`, then the part after `last`, each clamped.
 inline void replaceRange(std::string& text, std::int64_t first, std::int64_t last, std::string_view with) {
-  const auto size = static_cast<std::int64_t>(text.size());
-  const std::int64_t from = std::min(std::max<std::int64_t>(first - 1, 0), size);
-  const std::int64_t to = std::max(from, std::min(last, size));
-  text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), with);
+  const Span span = clampedRange(text.size(), first, last);
+  text.replace(span.from, span.to - span.from, with);
 }
 
 inline std::string concat(std::string_view a, std::string_view b, std::string_view c) {

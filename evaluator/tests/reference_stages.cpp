@@ -26,7 +26,7 @@ private:
     std::int64_t position = 0;
   };
 
-  double traiterOpBinaire(std::string& working) override;
+  double traiterOpBinaire(std::string& working, const detail::TextCensus& census) override;
   void TraiterFonction(std::string& working) override;
   void TraiterVariable(std::string& working) override;
   static Split chooseSplit(const std::string& text);
@@ -57,7 +57,7 @@ ReferenceExpression::Split ReferenceExpression::chooseSplit(const std::string& t
 
 // A chain's left sides are walked, not recursed into, as the operator stage walks them: each is
 // an Eval that counts toward the calls of the evaluation but not toward the nesting.
-double ReferenceExpression::traiterOpBinaire(std::string& working) {
+double ReferenceExpression::traiterOpBinaire(std::string& working, const detail::TextCensus& /*census*/) {
   struct Level {
     char sign;
     double right;
@@ -92,13 +92,13 @@ double ReferenceExpression::traiterOpBinaire(std::string& working) {
       value = 0;
       break;
     }
-    detail::Prepared prepared;
-    if (!guarded(detail::stage::Eval, current, [&] { prepared = prepare(current); })) {
+    detail::StepsOutcome outcome;
+    if (!guarded(detail::stage::Eval, current, [&] { outcome = prepare(current); })) {
       value = 0;
       break;
     }
-    if (!prepared.split) {
-      value = prepared.value;
+    if (!outcome.toOperatorStage) {
+      value = outcome.value;
       break;
     }
   }
