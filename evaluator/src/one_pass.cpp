@@ -53,6 +53,18 @@ std::size_t operationFrom(std::string_view s, std::size_t i) noexcept {
   return i;
 }
 
+// Whether the text holds nothing but numbers, operator signs and blanks, and no pair of minus
+// signs: then Eval's steps 2 to 7 leave it as it is.
+bool readsAsItStands(std::string_view t) noexcept {
+  CharClasses all = 0;
+  for (const char c : t) {
+    const CharClasses classes = classesOf(c);
+    if ((classes & kPassedByWalk) == 0) return false;
+    all |= classes;
+  }
+  return (all & char_class::kMinus) == 0 || !holdsMinusPair(t);
+}
+
 std::size_t skipBlanks(std::string_view s, std::size_t i) noexcept {
   while (i < s.size() && (classesOf(s[i]) & char_class::kSpace) != 0) ++i;
   return i;
@@ -159,13 +171,15 @@ struct OnePass::Walk {
 
 bool OnePass::level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged) {
   const std::string_view t = trimmed(text);
-  // Below the top level, a number of digits is all most arguments and groups hold: without an
-  // exponent, it has no letter that a name could be.
-  if (!reduced && !t.empty() && (classesOf(t[0]) & char_class::kDigit) != 0) {
-    const NumericScan scan = scanNumeric(t, true);
-    if (scan.length == t.size() && scan.fractionEnd == scan.length) {
-      value = numericValue(t, scan);
-      return true;
+  // Below the top level, most arguments and groups hold numbers and operations alone: nothing
+  // to replace or splice, and nobody sees the text the stages would leave, so it is read as it
+  // stands.
+  if (!reduced && readsAsItStands(t)) {
+    KnownNumbers none;
+    try {
+      return readRanks(t, none, value);
+    } catch (const Error&) {
+      return false;
     }
   }
   KnownNumbers known;
