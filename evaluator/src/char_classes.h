@@ -67,14 +67,16 @@ constexpr CharClasses classesOf(char c) noexcept { return kCharClassTable[static
 inline constexpr CharClasses kEveryClass = (char_class::kMinus << 1) - 1;
 
 // The union of the classes of the text's bytes: one walk says whether it holds a group, a point,
-// a letter, an operator sign. It stops once every class is in (and so is not vectorised into
-// table gathers, which cost more than a short walk).
+// a letter, an operator sign. Four bytes at a time, until every class is in (a loop that may stop
+// is not vectorised into table gathers, which cost more than a short walk).
 constexpr CharClasses classesIn(std::string_view text) noexcept {
   CharClasses all = 0;
-  for (const char c : text) {
-    all |= classesOf(c);
-    if (all == kEveryClass) break;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size() && all != kEveryClass; i += 4) {
+    all |= static_cast<CharClasses>(classesOf(text[i]) | classesOf(text[i + 1]) | classesOf(text[i + 2]) |
+                                    classesOf(text[i + 3]));
   }
+  for (; i < text.size(); ++i) all |= classesOf(text[i]);
   return all;
 }
 

@@ -150,7 +150,8 @@ struct OnePass::Walk {
       rebuilt = true;
     }
     classes |= classesIn(with);
-    text.append(t.substr(copied, upTo - copied)).append(with);
+    if (upTo > copied) text.append(t.substr(copied, upTo - copied));
+    text.append(with);
   }
   std::string_view current() const noexcept { return rebuilt ? std::string_view(text) : t; }
 
@@ -353,11 +354,13 @@ inline bool OnePass::readOperand(std::string_view s, std::size_t i, KnownNumbers
   }
   const CharClasses first = classesOf(s[j]);
   if (i != 0 && (first & kSign) != 0 && (first & kMinus) == 0) return false;
-  // Whether what ends at `k` is followed, blanks aside, by an operation or the end: then it is
-  // the whole operand, and `at` is that operation.
+  // Whether the number that ends at `k` is followed, blanks aside, by an operator sign or the end:
+  // then it is the whole operand, and `at` is that operation. (Every test of splitsAt looks at
+  // what stands before the sign, here the digit, comma or point that ends a number: a sign after
+  // a number is always an operation.)
   const auto endsOperand = [&](std::size_t k) {
     k = skipBlanks(s, k);
-    if (k != s.size() && ((classesOf(s[k]) & kOperator) == 0 || !operationAt(s, k))) return false;
+    if (k != s.size() && (classesOf(s[k]) & kOperator) == 0) return false;
     at = k;
     return true;
   };
