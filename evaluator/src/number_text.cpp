@@ -45,8 +45,9 @@ void writeFifteenDigits(std::uint64_t digits, char* out, int gap) noexcept {
       "8081828384858687888990919293949596979899";
   const auto put = [&](int k, char c) { out[k + (k >= gap ? 1 : 0)] = c; };
   const auto pair = [&](int k, std::uint32_t v) {
-    put(k, kPairs[2 * v]);
-    put(k + 1, kPairs[2 * v + 1]);
+    const std::size_t at = std::size_t{2} * v;
+    put(k, kPairs[at]);
+    put(k + 1, kPairs[at + 1]);
   };
   const auto high = static_cast<std::uint32_t>(digits / 100'000'000);
   const auto low = static_cast<std::uint32_t>(digits % 100'000'000);

@@ -130,7 +130,9 @@ bool OnePass::evaluate(std::string& working, double& value) {
     return false;
   }
   if (unchanged) {
-    if (!working.empty() && (working.front() == kBlank || working.back() == kBlank)) trimInPlace(working);
+    if (!working.empty() && ((classesOf(working.front()) | classesOf(working.back())) & char_class::kSpace) != 0) {
+      trimInPlace(working);
+    }
   } else {
     working = std::move(reduced);
   }
