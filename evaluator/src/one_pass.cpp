@@ -139,10 +139,11 @@ bool OnePass::evaluate(std::string& working, double& value) {
   return true;
 }
 
-// The text of one level as the walk over its calls and names leaves it: rebuilt when something
-// was replaced, the text itself otherwise.
+// The text of one level as the walk over its calls and names leaves it: rebuilt, in `into`, when
+// something was replaced; the text itself otherwise.
 struct OnePass::Walk {
-  explicit Walk(std::string_view text) : t(text), widest(static_cast<std::int64_t>(text.size())) {}
+  Walk(std::string_view from, std::string& into)
+      : t(from), text(into), widest(static_cast<std::int64_t>(from.size())) {}
 
   // The part of `t` from the last piece copied up to `upTo`, then `with`.
   void splice(std::size_t upTo, std::string_view with) {
@@ -159,7 +160,7 @@ struct OnePass::Walk {
 
   static constexpr std::size_t kShort = 15;
   std::string_view t;
-  std::string text;
+  std::string& text;
   bool rebuilt = false;
   std::size_t copied = 0;
   int open = 0;
@@ -186,7 +187,9 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
     }
   }
   KnownNumbers known;
-  Walk walk(t);
+  // The top level's text is rebuilt where the caller wants it.
+  std::string own;
+  Walk walk(t, reduced ? *reduced : own);
   if (!substitute(walk, depth, known)) return false;
   const std::string_view s = walk.current();
   if (s.size() > bounds_.onePassText || walk.widest > static_cast<std::int64_t>(bounds_.onePassText)) return false;
@@ -271,6 +274,7 @@ bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth,
 }
 
 // The groups, the pairs of minus signs and the points of the walked text, then the operators.
+// At the top level, the walk's text is `reduced`.
 bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced,
                             bool* unchanged) {
   using namespace char_class;
@@ -305,10 +309,9 @@ bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& 
       rebuilt = true;
     }
     *unchanged = !rebuilt;
-    if (rebuilt) {
-      if ((walk.classes & kPoint) != 0) ExpressionImpl::PointEnVirgule(substituted);
-      *reduced = std::move(substituted);
-      s = *reduced;
+    if (rebuilt && (walk.classes & kPoint) != 0) {
+      ExpressionImpl::PointEnVirgule(substituted);
+      s = substituted;
     }
   }
   try {
