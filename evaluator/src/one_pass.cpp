@@ -282,10 +282,12 @@ bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& 
   bool rebuilt = walk.rebuilt;
   std::string_view s = walk.current();
   if ((walk.classes & kOpen) != 0) {
+    // Spliced into the walk's text itself, unless that is the text read.
     std::string spliced;
+    std::string& into = rebuilt ? spliced : substituted;
     known.clear();
-    if (!spliceGroups(s, depth, known, spliced, walk.classes)) return false;
-    substituted = std::move(spliced);
+    if (!spliceGroups(s, depth, known, into, walk.classes)) return false;
+    if (rebuilt) substituted = std::move(spliced);
     s = substituted;
     rebuilt = true;
   }
