@@ -34,85 +34,10 @@ std::string_view formatWhole(double value, std::uint64_t whole, NumberForm form,
   return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
-// The 15 digits of a number below 10^15, leading zeros included, the digit of index k at
-// out[k], or at out[k + 1] from index `gap` on (the separator goes before it): four parts of at
-// most four digits, each written two at a time, so that no division waits on more than two
-// others. Each digit is stored alone, so that reading one back waits for no wider store.
-void writeFifteenDigits(std::uint64_t digits, char* out, int gap) noexcept {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto put = [&](int k, char c) { out[k + (k >= gap ? 1 : 0)] = c; };
-  const auto pair = [&](int k, std::uint32_t v) {
-    const std::size_t at = std::size_t{2} * v;
-    put(k, kPairs[at]);
-    put(k + 1, kPairs[at + 1]);
-  };
-  const auto high = static_cast<std::uint32_t>(digits / 100'000'000);
-  const auto low = static_cast<std::uint32_t>(digits % 100'000'000);
-  const std::uint32_t parts[4] = {high / 10'000, high % 10'000, low / 10'000, low % 10'000};
-  put(0, static_cast<char>('0' + parts[0] / 100));
-  pair(1, parts[0] % 100);
-  for (int i = 1; i < 4; ++i) {
-    pair(4 * i - 1, parts[static_cast<std::size_t>(i)] / 100);
-    pair(4 * i + 1, parts[static_cast<std::size_t>(i)] % 100);
-  }
-}
-
-// A value that is not whole, from 10^-8 up to 10^15: its 15 significant digits as the platform
-// rounds them, laid out as the platform lays them out (without the zeros that end them). False
-// beyond that range, which the platform writes.
-bool formatFraction(double value, NumberForm form, NumberBuffer& buffer, double* readBack, std::string_view& text) {
-  std::uint64_t rounded = 0;
-  int exponent = 0;
-  if (!regional::detail::exactDigits<15>(std::fabs(value), rounded, exponent)) return false;
-  char* out = buffer.data();
-  if (value < 0) {
-    *out++ = '-';
-  } else if (form == NumberForm::Number) {
-    *out++ = kBlank;
-  }
-  const char separator = form == NumberForm::Number ? regional::kInvariantForm.separator : regional::kDecimalSeparator;
-  const bool plain = exponent >= -4;
-  if (plain && exponent < 0) {
-    *out++ = '0';
-    *out++ = separator;
-    out = std::fill_n(out, -exponent - 1, '0');
-  }
-  // The digits that stand before the separator, when it stands among them; past the last
-  // digit otherwise.
-  const int lead = !plain ? 1 : exponent >= 0 ? exponent + 1 : 0;
-  const int gap = lead > 0 ? lead : 15;
-  writeFifteenDigits(rounded, out, gap);
-  int count = 15;
-  while (count > 1 && out[count - 1 + (count - 1 >= gap ? 1 : 0)] == '0') --count;
-  if (count > gap) {
-    out[gap] = separator;
-    out += count + 1;
-  } else {
-    out += std::max(count, lead);
-  }
-  if (!plain) {
-    *out++ = 'E';
-    *out++ = '-';
-    if (exponent > -10) *out++ = '0';
-    out = std::to_chars(out, buffer.data() + buffer.size(), -exponent).ptr;
-  }
-  text = {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
-  if (readBack) {
-    const int scale = exponent - 14;
-    *readBack = scale >= -22 ? exactProduct(value < 0, static_cast<std::int64_t>(rounded), scale)
-                             : numericValue(trimmed(text), scanNumeric(trimmed(text), true));
-  }
-  return true;
-}
-
 }  // namespace
 
-// The rounding is the platform's, shared with every program that shows a number in the regional
-// setting, and so is the writing of what is neither whole nor between 10^-8 and 10^15; the
-// read-back of the value is the evaluator's own.
+// The rounding and the writing are the platform's, shared with every program that shows a
+// number in the regional setting; the read-back of the value is the evaluator's own.
 std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffer, double* readBack) {
   if (const double magnitude = std::fabs(value); magnitude < kWholeLimit) {
     const auto whole = static_cast<std::uint64_t>(magnitude);
@@ -121,7 +46,6 @@ std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffe
       if (readBack) *readBack = value < 0 ? -magnitude : magnitude;
       return formatWhole(value, whole, form, buffer);
     }
-    if (std::string_view text; formatFraction(value, form, buffer, readBack, text)) return text;
   }
   regional::RoundedNumber r;
   if (!regional::roundNumber(value, regional::Precision::Double, r)) throw Error(ErrorKind::Overflow);
