@@ -54,7 +54,8 @@ std::size_t operationFrom(std::string_view s, std::size_t i) noexcept {
 }
 
 // Whether the text holds nothing but numbers, operator signs and blanks, and no pair of minus
-// signs: then Eval's steps 2 to 7 leave it as it is.
+// signs: then Eval's steps 2 to 6 leave it as it is, and the points that step 7 makes commas
+// read as commas.
 bool readsAsItStands(std::string_view t) noexcept {
   CharClasses all = 0;
   for (const char c : t) {
