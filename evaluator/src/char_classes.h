@@ -31,7 +31,8 @@ inline constexpr CharClasses kExponentMark = 1U << 9;
 inline constexpr CharClasses kBuiltinInitial = 1U << 10;
 // The characters that a stage may write into a text (see kWrittenByStages in text.h).
 inline constexpr CharClasses kWritten = 1U << 11;
-inline constexpr CharClasses kMinus = 1U << 12;  // "-", which may pair with another
+// "-", whose pairs TraiterMoinsUnaire resolves (also a kSign).
+inline constexpr CharClasses kMinus = 1U << 12;
 
 inline constexpr CharClasses kOperator = kSign | kStrongOperator;
 }  // namespace char_class
@@ -63,12 +64,28 @@ inline constexpr auto kCharClassTable = [] {
 
 constexpr CharClasses classesOf(char c) noexcept { return kCharClassTable[static_cast<unsigned char>(c)]; }
 
+inline constexpr CharClasses kEveryClass = (char_class::kMinus << 1) - 1;
+
 // The union of the classes of the text's bytes: one walk says whether it holds a group, a point,
-// a letter, an operator sign.
+// a letter, an operator sign. Four bytes at a time, until every class is in (a loop that may stop
+// is not vectorised into table gathers, which cost more than a short walk).
 constexpr CharClasses classesIn(std::string_view text) noexcept {
   CharClasses all = 0;
-  for (const char c : text) all |= classesOf(c);
+  std::size_t i = 0;
+  for (; i + 4 <= text.size() && all != kEveryClass; i += 4) {
+    all |= static_cast<CharClasses>(classesOf(text[i]) | classesOf(text[i + 1]) | classesOf(text[i + 2]) |
+                                    classesOf(text[i + 3]));
+  }
+  for (; i < text.size(); ++i) all |= classesOf(text[i]);
   return all;
+}
+
+// The index of the first byte at or after `from` that has one of `classes`, or npos.
+constexpr std::size_t firstOf(std::string_view text, CharClasses classes, std::size_t from) noexcept {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if ((classesOf(text[i]) & classes) != 0) return i;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace korvel::detail

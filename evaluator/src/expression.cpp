@@ -102,9 +102,9 @@ double ExpressionImpl::Evaluer() {
     // The one place where the road is chosen. A nested Evaluer shares the bounds of the
     // evaluation under way, which only the stages count, so it takes them.
     if (!nested && path_ == Path::OnePass) {
-      if (const auto value = OnePass(memoires, fonctions, bounds_, stackFloor_).evaluate(stored)) {
+      if (double value = 0; OnePass(memoires, fonctions, bounds_, stackFloor_).evaluate(stored, value)) {
         onePassTook_ = true;
-        return *value;
+        return value;
       }
     }
     return Eval(stored);

@@ -1,28 +1,27 @@
 // The Expression's implementation: the stored text, the two stores, the connected sinks and the
 // stages of the pipeline, as member functions defined across the files named after them.
 //
-// Where each stage is read, and what stands for it in the one-pass evaluation (one_pass.cpp),
-// which takes a top-level text only when the stages would end it without a report:
+// Each piece of the grammar is read in one place, by the stages and by the one-pass evaluation
+// (one_pass.cpp) alike:
 //
-//   stage                                 one-pass evaluation
-//   Eval, steps 1, 8, 9 (pipeline.cpp)    OnePass::level trims; readRanks reads each operand with
-//                                         scanNumeric, as readNumeric does
-//   traiterOpUnaire (operators.cpp)       the call branch of OnePass::level: builtinAt, and
-//                                         closingParenthesis, BorneParenthese's walk
-//   TraiterFonction (assignments.cpp)     none: a text in which a stored function might occur
-//                                         declines (firstWordPart, text.h)
-//   TraiterVariable (assignments.cpp)     the name branch of OnePass::level, with the store's
-//                                         name index (name_index.h)
-//   traiterParenthese (parentheses.cpp)   OnePass::spliceGroups, with closingParenthesis
-//   TraiterMoinsUnaire (parentheses.cpp)  resolveMinusPairs itself, where holdsMinusPair finds a pair
-//   PointEnVirgule (pipeline.cpp)         itself
-//   traiterOpBinaire (operators.cpp)      OnePass::readRanks, with the sign tests of
-//                                         operator_signs.h and combine
-//
-// The pieces of grammar each have one reader: numbers scanNumeric (number_forms.h), closing
-// parentheses closingParenthesis (parentheses.cpp), built-in names builtinAt and their initials
-// kBuiltinInitials (builtins.h), stored names NameIndex (name_index.h), pairs of minus signs
-// followsMinus (parentheses.cpp), operator signs operator_signs.h.
+//   what each byte is                  kCharClassTable, classesOf, classesIn (char_classes.h)
+//   blanks at the ends of a text       trimmed, trimInPlace (text.h)
+//   numbers                            scanNumeric, numericValue, readNumeric (number_forms.h)
+//   number texts written into a text   formatNumber (number_text.cpp)
+//   operator signs and their ranks     kOperatorSigns, rankOf (operator_signs.h)
+//   an operation or a number's sign    splitsAt, with isExponentSign and followsOperatorSign
+//                                      (operator_signs.h)
+//   the operations                     combine (operators.cpp)
+//   the ")" that closes a group        closingParenthesis (parentheses.cpp)
+//   pairs of minus signs               followsMinus, holdsMinusPair, resolveMinusPairs
+//                                      (parentheses.cpp)
+//   points                             PointEnVirgule (pipeline.cpp)
+//   built-in names                     kBuiltins, builtinAt, kBuiltinInitials (builtins.h),
+//                                      ContientFonction (operators.cpp)
+//   stored names                       NameIndex, FirstOccurrences (name_index.h); what a stage
+//                                      may write beside them, firstWordPart (text.h)
+//   assignments and definitions        EstAffectation, EstDefinition (assignments.cpp)
+//   parameters and arguments           ApparierParametres (assignments.cpp)
 #pragma once
 
 #include <cstdint>
@@ -134,11 +133,6 @@ protected:
 
   // operators.cpp: `census` is that of the working text.
   virtual double traiterOpBinaire(std::string& working, const TextCensus& census);
-  static bool EstUnaire(std::string_view text, std::int64_t position) noexcept;
-  // Whether the "+" or "-" at the 0-based index `i` of a level's text is an operation: not the
-  // sign of an exponent, and not the sign of a number (EstUnaire for "-", after another operator
-  // sign for "+").
-  static bool splitsAt(std::string_view level, std::size_t i) noexcept;
   // DernierePosition's 16-bit walk, for a sign whose first and last occurrences in the text are
   // known by their 0-based indexes: the 1-based position of the last one.
   static std::int16_t DernierePosition(std::size_t first, std::size_t last);

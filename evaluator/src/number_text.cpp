@@ -3,6 +3,7 @@
 // apart.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -16,9 +17,36 @@ namespace korvel {
 
 namespace detail {
 
+namespace {
+
+// Whole numbers below 10^15, the values of most groups and variables, are their own rounding:
+// their digits, after a "-" or the invariant form's blank, as the platform writes them.
+constexpr double kWholeLimit = 1e15;
+
+std::string_view formatWhole(double value, std::uint64_t whole, NumberForm form, NumberBuffer& buffer) {
+  char* out = buffer.data();
+  if (value < 0) {
+    *out++ = '-';
+  } else if (form == NumberForm::Number) {
+    *out++ = kBlank;
+  }
+  out = std::to_chars(out, buffer.data() + buffer.size(), whole).ptr;
+  return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
+
+}  // namespace
+
 // The rounding and the writing are the platform's, shared with every program that shows a
 // number in the regional setting; the read-back of the value is the evaluator's own.
 std::string_view formatNumber(double value, NumberForm form, NumberBuffer& buffer, double* readBack) {
+  if (const double magnitude = std::fabs(value); magnitude < kWholeLimit) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      // A negative zero is written and read as zero.
+      if (readBack) *readBack = value < 0 ? -magnitude : magnitude;
+      return formatWhole(value, whole, form, buffer);
+    }
+  }
   regional::RoundedNumber r;
   if (!regional::roundNumber(value, regional::Precision::Double, r)) throw Error(ErrorKind::Overflow);
   const std::string_view text =

@@ -27,55 +27,48 @@ namespace {
 // left than that for the nesting leaves the text to them.
 constexpr std::size_t kStackPerLevel = std::size_t{96} << 10;
 
-// What each byte is to the walks here.
-enum CharClass : unsigned char { Other, Letter, Plain, Open, Close };
-
-constexpr auto kClasses = [] {
-  std::array<CharClass, 256> classes{};
-  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = Letter;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = Letter;
-  for (const char c : std::string_view("0123456789+-*/^ .,")) classes[static_cast<unsigned char>(c)] = Plain;
-  classes['('] = Open;
-  classes[')'] = Close;
-  return classes;
-}();
-
-CharClass classOf(char c) noexcept { return kClasses[static_cast<unsigned char>(c)]; }
+// The bytes that the walk over calls and names passes as they stand: those of numbers, operator
+// signs and blanks.
+constexpr CharClasses kPassedByWalk =
+    char_class::kDigit | char_class::kPoint | char_class::kComma | char_class::kOperator | char_class::kSpace;
 
 // The value of an operand: its numeric reading, points read as commas, or 0 for a text that is
-// not numeric (such a text holds no operator, so the operator stage would find no split in it).
+// not numeric (such a text holds no operation, so the operator stage would find no split in it).
 double operandValue(std::string_view text) {
   const std::string_view t = trimmed(text);
   const NumericScan scan = scanNumeric(t, true);
   return scan.length != 0 && scan.length == t.size() ? numericValue(t, scan) : 0;
 }
 
-// The index of the operator that ends the operand starting at `i` (the size of the text when it
-// is the last one), `previous` being the last character before `i` that is not a blank. False for
-// a "+" right after an operator: it begins a right side, where it would split off an empty left
-// side, and is left to the stages.
-bool operatorAfter(std::string_view s, std::size_t i, char previous, std::size_t& at) {
-  bool previousIsOperator = previous != 0;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == kBlank) continue;
-    if (c == '*' || c == '/' || c == '^') {
-      at = i;
-      return true;
-    }
-    if (c == '+' || c == '-') {
-      if (isOperatorSign(previous) || (c == '-' && i == 0)) {
-        if (c == '+' && previousIsOperator) return false;
-      } else if (!isExponentSign(s, static_cast<std::int64_t>(i) + 1, s.size())) {
-        at = i;
-        return true;
-      }
-    }
-    previous = c;
-    previousIsOperator = false;
+// Whether the operator sign at index `i` is an operation: "*", "/" and "^" always are, "+" and
+// "-" as splitsAt reads them.
+bool operationAt(std::string_view s, std::size_t i) noexcept {
+  const CharClasses c = classesOf(s[i]);
+  return (c & char_class::kStrongOperator) != 0 || ((c & char_class::kSign) != 0 && splitsAt(s, i));
+}
+
+// The index of the first operation at or after `i`, or the size of the text.
+std::size_t operationFrom(std::string_view s, std::size_t i) noexcept {
+  while (i < s.size() && ((classesOf(s[i]) & char_class::kOperator) == 0 || !operationAt(s, i))) ++i;
+  return i;
+}
+
+// Whether the text holds nothing but numbers, operator signs and blanks, and no pair of minus
+// signs: then Eval's steps 2 to 6 leave it as it is, and the points that step 7 makes commas
+// read as commas.
+bool readsAsItStands(std::string_view t) noexcept {
+  CharClasses all = 0;
+  for (const char c : t) {
+    const CharClasses classes = classesOf(c);
+    if ((classes & kPassedByWalk) == 0) return false;
+    all |= classes;
   }
-  at = s.size();
-  return true;
+  return (all & char_class::kMinus) == 0 || !holdsMinusPair(t);
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t i) noexcept {
+  while (i < s.size() && (classesOf(s[i]) & char_class::kSpace) != 0) ++i;
+  return i;
 }
 
 }  // namespace
@@ -109,64 +102,72 @@ private:
   std::size_t next_ = 0;
 };
 
-std::optional<double> OnePass::evaluate(std::string& working) {
-  if (working.size() > bounds_.onePassText) return std::nullopt;
+bool OnePass::evaluate(std::string& working, double& value) {
+  if (working.size() > bounds_.onePassText) return false;
   // No stored function may occur in any text the stages reach from this one: none occurs where
   // the first word part of every function name is absent (firstWordPart).
-  if (fonctions_.namesWithoutWordPart() != 0 || fonctions_.wordParts().occursIn(working)) return std::nullopt;
+  if (fonctions_.namesWithoutWordPart() != 0 || fonctions_.wordParts().occursIn(working)) return false;
   // Letter names occur only where the text itself has them, and the walk below replaces them;
   // other names must not occur, as for the functions.
-  if (memoires_.otherNamesWithoutWordPart() != 0 || memoires_.otherWordParts().occursIn(working)) return std::nullopt;
+  if (memoires_.otherNamesWithoutWordPart() != 0 || memoires_.otherWordParts().occursIn(working)) return false;
   nesting_ = bounds_.onePassNesting;
   if (stackFloor_ != 0) {
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     const std::uintptr_t left = here > stackFloor_ ? here - stackFloor_ : 0;
     const auto levels = static_cast<std::int64_t>(left / kStackPerLevel) - 1;
     nesting_ = static_cast<int>(std::min<std::int64_t>(nesting_, levels));
-    if (nesting_ < 0) return std::nullopt;
+    if (nesting_ < 0) return false;
   }
   std::string reduced;
-  double value = 0;
   bool unchanged = false;
   // Nothing here reports: a failure of any kind leaves the text to the stages.
   try {
-    if (!level(working, 0, value, &reduced, &unchanged)) return std::nullopt;
+    if (!level(working, 0, value, &reduced, &unchanged)) return false;
   } catch (const Error&) {
-    return std::nullopt;
+    return false;
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return false;
   } catch (const std::length_error&) {
-    return std::nullopt;
+    return false;
   }
   if (unchanged) {
-    trimInPlace(working);
+    if (!working.empty() && ((classesOf(working.front()) | classesOf(working.back())) & char_class::kSpace) != 0) {
+      trimInPlace(working);
+    }
   } else {
     working = std::move(reduced);
   }
-  return value;
+  return true;
 }
 
-// The text of one level as the walk over its calls and names leaves it: rebuilt when something
-// was replaced, the text itself otherwise.
+// The text of one level as the walk over its calls and names leaves it: rebuilt, in `into`, when
+// something was replaced; the text itself otherwise.
 struct OnePass::Walk {
-  explicit Walk(std::string_view text) : t(text), widest(static_cast<std::int64_t>(text.size())) {}
+  Walk(std::string_view from, std::string& into)
+      : t(from), text(into), widest(static_cast<std::int64_t>(from.size())) {}
 
   // The part of `t` from the last piece copied up to `upTo`, then `with`.
   void splice(std::size_t upTo, std::string_view with) {
     if (!rebuilt) {
-      text.reserve(t.size() + 32);
+      // A text that stays short stays in the string's own room.
+      if (t.size() + with.size() > kShort) text.reserve(t.size() + with.size() + kShort);
       rebuilt = true;
     }
-    text.append(t.substr(copied, upTo - copied)).append(with);
+    classes |= classesIn(with);
+    if (upTo > copied) text.append(t.substr(copied, upTo - copied));
+    text.append(with);
   }
   std::string_view current() const noexcept { return rebuilt ? std::string_view(text) : t; }
 
+  static constexpr std::size_t kShort = 15;
   std::string_view t;
-  std::string text;
+  std::string& text;
   bool rebuilt = false;
-  bool groups = false;
   std::size_t copied = 0;
   int open = 0;
+  // The classes of the bytes of the level's text that the walk passed and of every text it put
+  // in: a class absent here is absent from the text the walk leaves, and from its groups.
+  CharClasses classes = 0;
   // The widest the text gets in the stages: after its calls, and while its names are replaced one
   // by one, in whatever order.
   std::int64_t widest;
@@ -175,17 +176,21 @@ struct OnePass::Walk {
 
 bool OnePass::level(std::string_view text, int depth, double& value, std::string* reduced, bool* unchanged) {
   const std::string_view t = trimmed(text);
-  // Below the top level, a number of digits is all most arguments and groups hold: without an
-  // exponent, it has no letter that a name could be.
-  if (!reduced && !t.empty() && isDigit(t[0])) {
-    const NumericScan scan = scanNumeric(t, true);
-    if (scan.length == t.size() && scan.fractionEnd == scan.length) {
-      value = numericValue(t, scan);
-      return true;
+  // Below the top level, most arguments and groups hold numbers and operations alone: nothing
+  // to replace or splice, and nobody sees the text the stages would leave, so it is read as it
+  // stands.
+  if (!reduced && readsAsItStands(t)) {
+    KnownNumbers none;
+    try {
+      return readRanks(t, none, value);
+    } catch (const Error&) {
+      return false;
     }
   }
   KnownNumbers known;
-  Walk walk(t);
+  // The top level's text is rebuilt where the caller wants it.
+  std::string own;
+  Walk walk(t, reduced ? *reduced : own);
   if (!substitute(walk, depth, known)) return false;
   const std::string_view s = walk.current();
   if (s.size() > bounds_.onePassText || walk.widest > static_cast<std::int64_t>(bounds_.onePassText)) return false;
@@ -195,26 +200,33 @@ bool OnePass::level(std::string_view text, int depth, double& value, std::string
 // Calls and names, in one walk: each call becomes the number text of its value, each name the
 // regional number text of its value, everything else stays.
 bool OnePass::substitute(Walk& walk, int depth, KnownNumbers& known) {
+  using namespace char_class;
   const std::string_view t = walk.t;
+  // Kept apart from the walk while it runs, so that it stays in a register.
+  CharClasses classes = 0;
   for (std::size_t i = 0; i < t.size();) {
-    switch (classOf(t[i])) {
-      case Plain: ++i; continue;
-      case Open:
-        walk.groups = true;
-        if (depth + ++walk.open > nesting_) return false;
-        ++i;
-        continue;
-      case Close:
-        if (--walk.open < 0) return false;
-        ++i;
-        continue;
-      case Other: return false;
-      case Letter: break;
+    const CharClasses c = classesOf(t[i]);
+    classes |= c;
+    if ((c & kPassedByWalk) != 0) {
+      ++i;
+      continue;
     }
-    std::size_t end = i;
-    while (end < t.size() && classOf(t[end]) == Letter) ++end;
+    if ((c & kOpen) != 0) {
+      if (depth + ++walk.open > nesting_) return false;
+      ++i;
+      continue;
+    }
+    if ((c & kClose) != 0) {
+      if (--walk.open < 0) return false;
+      ++i;
+      continue;
+    }
+    if ((c & kLetter) == 0) return false;
+    std::size_t end = i + 1;
+    for (; end < t.size() && (classesOf(t[end]) & kLetter) != 0; ++end) classes |= classesOf(t[end]);
     if (!callOrName(walk, i, end, depth, known)) return false;
   }
+  walk.classes |= classes;
   if (walk.open != 0) return false;
   if (walk.rebuilt) walk.text.append(t.substr(walk.copied));
   return true;
@@ -225,7 +237,8 @@ bool OnePass::substitute(Walk& walk, int depth, KnownNumbers& known) {
 bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known) {
   const std::string_view t = walk.t;
   const std::string_view run = t.substr(i, end - i);
-  if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr; builtin && end < t.size() && t[end] == '(') {
+  if (const Builtin* builtin = run.size() == 3 ? builtinAt(run) : nullptr;
+      builtin && end < t.size() && (classesOf(t[end]) & char_class::kOpen) != 0) {
     const std::size_t close = closingParenthesis(t, end + 1);
     if (close == std::string_view::npos || depth + 1 > nesting_) return false;
     double argument = 0;
@@ -262,23 +275,27 @@ bool OnePass::callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth,
 }
 
 // The groups, the pairs of minus signs and the points of the walked text, then the operators.
+// At the top level, the walk's text is `reduced`.
 bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced,
                             bool* unchanged) {
+  using namespace char_class;
   std::string& substituted = walk.text;
   bool rebuilt = walk.rebuilt;
   std::string_view s = walk.current();
-  if (walk.groups) {
+  if ((walk.classes & kOpen) != 0) {
+    // Spliced into the walk's text itself, unless that is the text read.
     std::string spliced;
+    std::string& into = rebuilt ? spliced : substituted;
     known.clear();
-    if (!spliceGroups(s, depth, known, spliced)) return false;
-    substituted = std::move(spliced);
+    if (!spliceGroups(s, depth, known, into, walk.classes)) return false;
+    if (rebuilt) substituted = std::move(spliced);
     s = substituted;
     rebuilt = true;
   }
 
   // The last two stages: pairs of minus signs resolved, points made commas. Below the top level
   // nobody sees the text they leave, and its points are read as commas.
-  if (holdsMinusPair(s)) {
+  if ((walk.classes & kMinus) != 0 && holdsMinusPair(s)) {
     if (!rebuilt) {
       substituted.assign(s);
       rebuilt = true;
@@ -290,15 +307,14 @@ bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& 
     s = substituted;
   }
   if (reduced) {
-    if (!rebuilt && s.find('.') != std::string_view::npos) {
+    if (!rebuilt && (walk.classes & kPoint) != 0) {
       substituted.assign(s);
       rebuilt = true;
     }
     *unchanged = !rebuilt;
-    if (rebuilt) {
+    if (rebuilt && (walk.classes & kPoint) != 0) {
       ExpressionImpl::PointEnVirgule(substituted);
-      *reduced = std::move(substituted);
-      s = *reduced;
+      s = substituted;
     }
   }
   try {
@@ -309,17 +325,19 @@ bool OnePass::reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& 
 }
 
 // Groups, left to right: each becomes the number text of its value, and the pieces around them
-// lose their blanks at both ends.
-bool OnePass::spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out) {
+// lose their blanks at both ends. The classes of the number texts join `classes`.
+bool OnePass::spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out, CharClasses& classes) {
   out.reserve(s.size());
   NumberBuffer buffer;
   std::size_t from = 0;
-  for (std::size_t at = s.find('('); at != std::string_view::npos; at = s.find('(', from)) {
+  for (std::size_t at = firstOf(s, char_class::kOpen, 0); at != std::string_view::npos;
+       at = firstOf(s, char_class::kOpen, from)) {
     const std::size_t close = closingParenthesis(s, at + 1);
     double inner = 0;
     if (!level(s.substr(at + 1, close - at - 1), depth + 1, inner, nullptr, nullptr)) return false;
     double readBack = 0;
     const std::string_view number = trimmed(formatNumber(inner, NumberForm::Number, buffer, &readBack));
+    classes |= classesIn(number);
     out.append(trimmed(s.substr(from, at - from)));
     known.add(out.size(), number, readBack);
     out.append(number);
@@ -329,57 +347,71 @@ bool OnePass::spliceGroups(std::string_view s, int depth, KnownNumbers& known, s
   return true;
 }
 
+// The operand that starts at `i`, its value, and `at`, the operation that ends it (the size of
+// the text for the last one). Most operands are a number, blanks around it, and an operation or
+// the end after it. False for a "+" that begins a right side: it would split off an empty left
+// side there, and is left to the stages.
+inline bool OnePass::readOperand(std::string_view s, std::size_t i, KnownNumbers& known, double& operand,
+                                 std::size_t& at) {
+  using namespace char_class;
+  const std::size_t j = skipBlanks(s, i);
+  if (j == s.size()) {
+    at = j;
+    operand = 0;
+    return true;
+  }
+  const CharClasses first = classesOf(s[j]);
+  if (i != 0 && (first & kSign) != 0 && (first & kMinus) == 0) return false;
+  // Whether the number that ends at `k` is followed, blanks aside, by an operator sign or the end:
+  // then it is the whole operand, and `at` is that operation. (Every test of splitsAt looks at
+  // what stands before the sign, here the digit, comma or point that ends a number: a sign after
+  // a number is always an operation.)
+  const auto endsOperand = [&](std::size_t k) {
+    k = skipBlanks(s, k);
+    if (k != s.size() && (classesOf(s[k]) & kOperator) == 0) return false;
+    at = k;
+    return true;
+  };
+  if (const auto* number = known.at(j); number && endsOperand(j + number->length)) {
+    operand = number->value;
+    return true;
+  }
+  if ((first & (kDigit | kPoint | kComma)) != 0 || ((first & kMinus) != 0 && !splitsAt(s, j))) {
+    const NumericScan scan = scanNumeric(s.substr(j), true);
+    if (scan.length != 0 && endsOperand(j + scan.length)) {
+      operand = numericValue(s.substr(j), scan);
+      return true;
+    }
+  }
+  at = operationFrom(s, j);
+  operand = operandValue(s.substr(j, at - j));
+  return true;
+}
+
 // The operator stage on a text that no other stage would change, its points read as commas: a
-// split at the last operator of the weakest rank, its sides evaluated alike, is a left-to-right
-// reading in which each rank binds tighter than the one before it. A text without an operator is
-// one operand, as Eval reads it: numeric, or 0. Whether a sign is an operator does not depend on
-// the level it is read in (what begins a level is the start of the text or follows an operator),
-// but for the "+" that operatorAfter leaves to the stages. Fails as the operations and readings
-// fail.
+// split at the last operation of the weakest rank, its sides evaluated alike, is a left-to-right
+// reading in which each rank binds tighter than the one before it. A text without an operation is
+// one operand, as Eval reads it: numeric, or 0. Whether a sign is an operation does not depend on
+// the level it is read in (what begins a level is the start of the text or follows an operation),
+// so splitsAt reads the whole text. Fails as the operations and readings fail, and for what
+// readOperand leaves to the stages.
 bool OnePass::readRanks(std::string_view s, KnownNumbers& known, double& value) {
-  const std::size_t lead = s.find_first_not_of(kBlank);
-  if (lead != 0 && lead != std::string_view::npos && s[lead] == '-') return false;
+  const std::size_t lead = skipBlanks(s, 0);
+  if (lead != 0 && lead < s.size() && (classesOf(s[lead]) & char_class::kMinus) != 0) return false;
   struct Pending {
     double left;
+    int rank;
     char sign;
   };
   // Each pending operation binds weaker than the one after it: at most one per rank.
   std::array<Pending, kOperatorSigns.size()> pending;
   std::size_t depth = 0;
-  char previous = 0;  // the operator before the operand, 0 for the first one
   for (std::size_t i = 0;;) {
-    // Most operands are a number, blanks around it, and an operator or the end after it.
-    std::size_t j = i;
-    while (j < s.size() && s[j] == kBlank) ++j;
     std::size_t at = s.size();
     double operand = 0;
-    bool read = false;
-    // Whether what ends at `k` is followed, blanks aside, by an operator or the end: then it is
-    // the whole operand, and `at` is that operator.
-    const auto endsOperand = [&](std::size_t k) {
-      while (k < s.size() && s[k] == kBlank) ++k;
-      if (k != s.size() && !isOperatorSign(s[k])) return false;
-      at = k;
-      return true;
-    };
-    if (const auto* number = known.at(j); number && endsOperand(j + number->length)) {
-      operand = number->value;
-      read = true;
-    }
-    if (!read && j < s.size() &&
-        (isDigit(s[j]) || s[j] == ',' || s[j] == '.' || (s[j] == '-' && (previous != 0 || j == 0)))) {
-      const NumericScan scan = scanNumeric(s.substr(j), true);
-      if (scan.length != 0 && endsOperand(j + scan.length)) {
-        operand = numericValue(s.substr(j), scan);
-        read = true;
-      }
-    }
-    if (!read) {
-      if (!operatorAfter(s, i, previous, at)) return false;
-      operand = operandValue(s.substr(i, at - i));
-    }
+    if (!readOperand(s, i, known, operand, at)) return false;
     const int rank = at < s.size() ? rankOf(s[at]) : -1;
-    while (depth > 0 && rankOf(pending[depth - 1].sign) >= rank) {
+    while (depth > 0 && pending[depth - 1].rank >= rank) {
       --depth;
       operand = combine(pending[depth].sign, pending[depth].left, operand);
     }
@@ -387,8 +419,7 @@ bool OnePass::readRanks(std::string_view s, KnownNumbers& known, double& value) 
       value = operand;
       return true;
     }
-    pending[depth++] = {operand, s[at]};
-    previous = s[at];
+    pending[depth++] = {operand, rank, s[at]};
     i = at + 1;
   }
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "char_classes.h"
 #include "evaluation_bounds.h"
 #include "stores.h"
 
@@ -22,9 +22,10 @@ public:
           std::uintptr_t stackFloor) noexcept
       : memoires_(memoires), fonctions_(fonctions), bounds_(bounds), stackFloor_(stackFloor) {}
 
-  // The value of a top-level Eval of `working`, with `working` reduced as the stages would leave
-  // it; empty, and the text untouched, when the text is left to the stages.
-  std::optional<double> evaluate(std::string& working);
+  // Whether the text is taken: then `value` becomes the value of a top-level Eval of `working`,
+  // and `working` is reduced as the stages would leave it; otherwise the text is untouched, for
+  // the stages. (A flag and a double, returned apart, cost less than an optional.)
+  bool evaluate(std::string& working, double& value);
 
 private:
   class KnownNumbers;
@@ -37,9 +38,11 @@ private:
   bool callOrName(Walk& walk, std::size_t& i, std::size_t end, int depth, KnownNumbers& known);
   bool reduceAndRead(Walk& walk, int depth, KnownNumbers& known, double& value, std::string* reduced, bool* unchanged);
   // traiterParenthese's reduction of `s` into `out`; false when a group is left to the stages.
-  bool spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out);
+  bool spliceGroups(std::string_view s, int depth, KnownNumbers& known, std::string& out, CharClasses& classes);
   // traiterOpBinaire on a text that no other stage would change.
   static bool readRanks(std::string_view s, KnownNumbers& known, double& value);
+  [[gnu::always_inline]] static bool readOperand(std::string_view s, std::size_t i, KnownNumbers& known,
+                                                 double& operand, std::size_t& at);
 
   const Memoires& memoires_;
   const Fonctions& fonctions_;

@@ -90,17 +90,6 @@ void ExpressionImpl::traiterOpUnaire(std::string& working, TextCensus& census) {
   }
 }
 
-// It allocates nothing and so cannot fail: it needs no guard of its own.
-bool ExpressionImpl::EstUnaire(std::string_view text, std::int64_t position) noexcept {
-  return position == 1 || followsOperatorSign(text, position);
-}
-
-bool ExpressionImpl::splitsAt(std::string_view level, std::size_t i) noexcept {
-  const auto position = static_cast<std::int64_t>(i) + 1;
-  if (isExponentSign(level, position, level.size())) return false;
-  return level[i] == '-' ? !EstUnaire(level, position) : !followsOperatorSign(level, position);
-}
-
 // The literal walk adds the distance to each occurrence in turn and restarts one character past
 // it, all in 16 bits: it overflows when the last occurrence starts beyond 32,767, or when the
 // first one starts at 32,767 itself (its restart position is 32,768).

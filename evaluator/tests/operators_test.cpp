@@ -82,7 +82,8 @@ TEST_P(traiterOpBinaire, ExponentSignsAreNotSplit) {
 
 // Fixed values for the sign rules, a mantissa that ends in a comma or a point before its
 // exponent included, inside groups and out: a sign right after the E of a number is its
-// exponent's, any other is an operator or the sign of what follows.
+// exponent's; a "-" at the start, or either sign after another operator sign, blanks aside, is
+// the sign of what follows; any other is an operation.
 TEST_P(traiterOpBinaire, SignRulesTable) {
   struct Row {
     const char* text;
@@ -90,16 +91,36 @@ TEST_P(traiterOpBinaire, SignRulesTable) {
     const char* stored;
   };
   const Row rows[] = {
-      {"5,E+2", 500, "5,E+2"},        {"5,E+2+1", 501, "5,E+2+1"},
-      {"5,E+2-1", 499, "5,E+2-1"},    {"1,E-3*2", 1e-3 * 2, "1,E-3*2"},
-      {"1.E+2", 100, "1,E+2"},        {".5E-1*2", 0.05 * 2, ",5E-1*2"},
-      {"5,e+2-1", 499, "5,e+2-1"},    {"1E-2-1", 0.01 - 1, "1E-2-1"},
-      {"2-1E-2", 2 - 0.01, "2-1E-2"}, {"2*1E+2^2", 20000, "2*1E+2^2"},
+      {"5,E+2", 500, "5,E+2"},
+      {"5,E+2+1", 501, "5,E+2+1"},
+      {"5,E+2-1", 499, "5,E+2-1"},
+      {"1,E-3*2", 1e-3 * 2, "1,E-3*2"},
+      {"1.E+2", 100, "1,E+2"},
+      {".5E-1*2", 0.05 * 2, ",5E-1*2"},
+      {"5,e+2-1", 499, "5,e+2-1"},
+      {"1E-2-1", 0.01 - 1, "1E-2-1"},
+      {"2-1E-2", 2 - 0.01, "2-1E-2"},
+      {"2*1E+2^2", 20000, "2*1E+2^2"},
       {"1E+-2", -2, "1E+-2"},     // no digit after the sign: 1E, which counts 0, plus -2
       {"1e+2e+2", 0, "1e+2e+2"},  // both signs are exponents': nothing splits
-      {"(1E+2)+1", 101, "100+1"},     {"2*(1E-2)", 2 * 0.01, "2*0,01"},
-      {"(5,E+2)*2", 1000, "500*2"},   {"(1,E-3)-1", 0.001 - 1, "0,001-1"},
-      {"-(1E+2)", -100, "-100"},      {"(2+1E+2)*2", 204, "102*2"},
+      {"(1E+2)+1", 101, "100+1"},
+      {"2*(1E-2)", 2 * 0.01, "2*0,01"},
+      {"(5,E+2)*2", 1000, "500*2"},
+      {"(1,E-3)-1", 0.001 - 1, "0,001-1"},
+      {"-(1E+2)", -100, "-100"},
+      {"(2+1E+2)*2", 204, "102*2"},
+      {"-2^2", 4, "-2^2"},
+      {"8-3*-2", 14, "8-3*-2"},
+      {"2^-2*-4", -1, "2^-2*-4"},
+      {"6 / -2", -3, "6 / -2"},
+      {"+-3", -3, "+-3"},
+      {"-+3", 0, "-+3"},
+      {"2*+3", 6, "2*+3"},
+      {"4-+1", 3, "4-+1"},
+      {"2 * - 3", 0, "2 * - 3"},  // a sign apart from its digits: "- 3" is not numeric, and counts 0
+      {"1 - -2", 3, "1+2"},       // a pair of minus signs, resolved first
+      {"(-2)^2", 4, "-2^2"},
+      {"2-(-3)", 5, "2+3"},
   };
   for (const Row& row : rows) {
     Evaluation e(path());

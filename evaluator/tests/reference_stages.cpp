@@ -46,7 +46,7 @@ ReferenceExpression::Split ReferenceExpression::chooseSplit(const std::string& t
     const auto last = text.rfind(sign);
     std::int64_t p = last == std::string::npos ? 0 : DernierePosition(text.find(sign), last);
     if (sign == '+' || sign == '-') {
-      while (p > 0 && !splitsAt(text, static_cast<std::size_t>(p - 1))) {
+      while (p > 0 && !detail::splitsAt(text, static_cast<std::size_t>(p - 1))) {
         p = lastPositionBefore(text, sign, p);
       }
     }
