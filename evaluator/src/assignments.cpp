@@ -7,17 +7,9 @@
 
 namespace korvel::detail {
 
-namespace {
-
-// The positions of the first "=" and the first "(" that the tests read, in 16 bits.
-struct Marks {
-  std::int16_t equals;
-  std::int16_t paren;
-};
-
-Marks marksOf(const std::string& text) { return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))}; }
-
-}  // namespace
+ExpressionImpl::Marks ExpressionImpl::marksOf(const std::string& text) {
+  return {narrow16(positionOf(text, '=')), narrow16(positionOf(text, '('))};
+}
 
 // A room taken from the Expression's spare ones for as long as a stage runs; a stage that runs
 // inside another (through an argument's Eval) takes another.
@@ -45,15 +37,11 @@ private:
   std::vector<FirstOccurrences::Entry> room_;
 };
 
-bool ExpressionImpl::EstAffectation(const std::string& text) {
-  const Marks m = marksOf(text);
+bool ExpressionImpl::EstAffectation(const Marks& m) noexcept {
   return m.equals > 0 && (m.paren == 0 || m.equals < m.paren);
 }
 
-bool ExpressionImpl::EstDefinition(const std::string& text) {
-  const Marks m = marksOf(text);
-  return m.paren > 0 && m.paren < m.equals;
-}
+bool ExpressionImpl::EstDefinition(const Marks& m) noexcept { return m.paren > 0 && m.paren < m.equals; }
 
 // The right side is evaluated on a copy; the stored text is only read. An empty name is refused
 // before anything is evaluated or stored.

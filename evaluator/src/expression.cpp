@@ -97,8 +97,9 @@ double ExpressionImpl::Evaluer() {
     onePassTook_ = false;
   }
   try {
-    if (EstAffectation(stored)) return Affecter(stored);
-    if (EstDefinition(stored)) return DefinirFonction(stored);
+    const Marks marks = marksOf(stored);
+    if (EstAffectation(marks)) return Affecter(stored);
+    if (EstDefinition(marks)) return DefinirFonction(stored);
     // The one place where the road is chosen. A nested Evaluer shares the bounds of the
     // evaluation under way, which only the stages count, so it takes them.
     if (!nested && path_ == Path::OnePass) {

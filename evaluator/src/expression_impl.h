@@ -201,8 +201,15 @@ private:
   };
 
   // assignments.cpp
-  bool EstAffectation(const std::string& text);
-  bool EstDefinition(const std::string& text);
+  // The positions of the first "=" and the first "(" of a stored text, in 16 bits, which tell an
+  // assignment and a definition from a text to evaluate.
+  struct Marks {
+    std::int16_t equals;
+    std::int16_t paren;
+  };
+  static Marks marksOf(const std::string& text);
+  static bool EstAffectation(const Marks& m) noexcept;
+  static bool EstDefinition(const Marks& m) noexcept;
   double Affecter(const std::string& text);
   double DefinirFonction(const std::string& text);
   std::string expandCall(std::string& working, const Fonction& fonction, std::int32_t at, std::int32_t& close,
