@@ -220,6 +220,7 @@ void ExpressionImpl::TraiterMoinsUnaire(std::string& working, TextCensus& census
     // Each pair's two signs go.
     census.minusSigns -= 2 * resolved.pairs;
     census.operatorSigns += resolved.plusSigns - 2 * resolved.pairs;
+    census.gained('+', resolved.plusSigns, fonctions.names(), memoires.names());
   });
   if (!done) {
     working.assign(1, '0');

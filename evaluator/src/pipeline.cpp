@@ -94,6 +94,7 @@ StepsOutcome ExpressionImpl::finishSteps(std::string& working, TextCensus census
   if (census.minusSigns >= 2) TraiterMoinsUnaire(working, census);
   if (census.points != 0) {
     PointEnVirgule(working);
+    census.gained(',', census.points, fonctions.names(), memoires.names());
     census.points = 0;
   }
   if (double value = 0; readNumeric(working, value)) return {false, value, census};

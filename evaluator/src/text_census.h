@@ -39,6 +39,13 @@ struct TextCensus {
     functionInitials += added.functionInitials - removed.functionInitials;
     variableInitials += added.variableInitials - removed.variableInitials;
   }
+
+  // The text gained `count` bytes `c` where a step wrote them in place of others: a "+" that
+  // joins two operands, a comma in place of a point. Either may begin a stored name.
+  void gained(char c, std::uint32_t count, const NameIndex& functions, const NameIndex& variables) noexcept {
+    if (!functions.empty() && functions.isInitial(c)) functionInitials += count;
+    if (!variables.empty() && variables.isInitial(c)) variableInitials += count;
+  }
 };
 
 namespace census_detail {

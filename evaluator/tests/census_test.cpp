@@ -40,6 +40,36 @@ TEST_P(Census, StepsFindWhatEarlierStepsWrote) {
   }
 }
 
+// The last steps write bytes in place of others, a "+" that joins two operands and commas in
+// place of points, and a stored name may begin with either: the sides that the operator stage
+// reads then hold it.
+TEST_P(Census, NamesBegunByWhatTheLastStepsWrite) {
+  struct NameCase {
+    const char* definition;
+    const char* text;
+    double value;
+    const char* stored;
+    std::vector<Report> reports;
+  };
+  const NameCase cases[] = {
+      {",(a)=a",
+       "(1/3)*3",
+       0.99999999999999889,
+       "0,333333333333333*3",
+       {{"TraiterFonction", "Argument ou appel de procédure incorrect", "0,333333333333333"}}},
+      {"+2=5", "1--2--3", 18, "1+2+3", {}},
+      {"+2(a)=a", "1--2--3", 6, "1+2+3", {{"TraiterFonction", "Argument ou appel de procédure incorrect", "1+2"}}},
+  };
+  for (const auto& c : cases) {
+    Evaluation e(path());
+    e.run(c.definition);
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    EXPECT_EQ(out.reports, c.reports) << c.text;
+  }
+}
+
 // A report may reach a sink that rewrites the text or stores a name: what the steps then find is
 // read from the text as the sink left it.
 TEST_P(Census, StepsReadTheTextAndStoresAsASinkLeftThem) {
