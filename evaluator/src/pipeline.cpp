@@ -73,6 +73,11 @@ StepsOutcome ExpressionImpl::prepare(std::string& working) {
     traiterOpUnaire(working, census);
     refresh(census, working);
   }
+  return afterCalls(working, census);
+}
+
+// Steps 3 to 9.
+StepsOutcome ExpressionImpl::afterCalls(std::string& working, TextCensus census) {
   if (census.functionInitials != 0) {
     TraiterFonction(working);
     census = takeCensus(working);
