@@ -167,8 +167,10 @@ private:
   // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text,
   // whose census is `census`.
   bool holdsNothingToRewrite(std::string_view text, const TextCensus& census) const;
-  // Steps 3 to 9, on a text that traiterOpUnaire has left.
-  StepsOutcome afterCalls(std::string& working, TextCensus census);
+  template <bool fromStart>
+  StepsOutcome steps(std::string& working);
+  // Eval's steps 3 to 10, as Eval's own, on a text that traiterOpUnaire has left.
+  double evalAfterCalls(std::string& working);
   StepsOutcome finishSteps(std::string& working, TextCensus census);
 
   // What the census of a text depends on besides the text: the call outs, and the names stored.

@@ -118,8 +118,8 @@ struct ExpressionImpl::CallIndex : GroupIndex {
 
 double ExpressionImpl::evalArgument(std::string_view content) {
   const std::string_view text = trimmed(content);
-  if (const Builtin* inner = builtinAt(text);
-      inner != nullptr && text.size() > inner->name.size() && text[inner->name.size()] == '(') {
+  const Builtin* inner = text.empty() || !kBuiltinInitials.contains(text[0]) ? nullptr : builtinAt(text);
+  if (inner != nullptr && text.size() > inner->name.size() && text[inner->name.size()] == '(') {
     const CallIndex index(content, !sinks->entries.empty(), censusStamp());
     return evalCallView(index.text, index);
   }
@@ -165,12 +165,7 @@ double ExpressionImpl::evalCallView(std::string_view content, const CallIndex& i
   const TextCensus census = takeCensus(number);
   if (census.functionInitials == 0 && census.variableInitials == 0 && readsBackSafely(value)) return value;
   working.assign(number);
-  double result = 0;
-  guarded(stage::Eval, working, [&] {
-    const StepsOutcome outcome = afterCalls(working, takeCensus(working));
-    result = outcome.toOperatorStage ? traiterOpBinaire(working, outcome.census) : outcome.value;
-  });
-  return result;
+  return evalAfterCalls(working);
 }
 
 // It allocates nothing and so cannot fail: it needs no guard of its own.
