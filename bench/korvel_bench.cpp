@@ -67,6 +67,19 @@ std::string nested(int depth) {
   return std::string(static_cast<std::size_t>(depth), '(') + "1" + std::string(static_cast<std::size_t>(depth), ')');
 }
 
+// "sin(sin(...sin(1)...))", and its value.
+std::string nestedSin(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "sin(";
+  return text + "1" + std::string(static_cast<std::size_t>(depth), ')');
+}
+
+double iteratedSin(int depth) {
+  double value = 1;
+  for (int i = 0; i < depth; ++i) value = std::sin(value);
+  return value;
+}
+
 // "1/0+1+...+1": the division reports, so the whole text is left to the stages.
 std::string declinedChain(int terms) { return "1/0+" + chain(terms - 1, "1", "+"); }
 
@@ -85,6 +98,7 @@ std::vector<Case> cases() {
       {"nest100", nested(100), 1},
       {"nest500", nested(500), 1},
       {"nest900", nested(900), 1},
+      {"nestsin500", nestedSin(500), iteratedSin(500)},
   };
 }
 

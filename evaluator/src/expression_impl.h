@@ -161,6 +161,10 @@ private:
   // No stage from traiterOpUnaire to PointEnVirgule would find anything in any part of the text,
   // whose census is `census`.
   bool holdsNothingToRewrite(std::string_view text, const TextCensus& census) const;
+  template <bool fromStart>
+  StepsOutcome steps(std::string& working);
+  // Eval's steps 3 to 10, as Eval's own, on a text that traiterOpUnaire has left.
+  double evalAfterCalls(std::string& working);
   StepsOutcome finishSteps(std::string& working, TextCensus census);
 
   // What the census of a text depends on besides the text: the call outs, and the names stored.
@@ -190,6 +194,14 @@ private:
 
   // operators.cpp
   void traiterOpUnaire(std::string& working, TextCensus& census);
+  // The value of a call's argument, `content` a part of the working text: Eval on a copy of it,
+  // or, when the argument is a call itself, on a view of an indexed text (see CallIndex).
+  double evalArgument(std::string_view content);
+  struct CallIndex;
+  // Eval on a view of an indexed text: a level that is one call and nothing else, taken first by
+  // traiterOpUnaire whatever it holds, evaluates its argument as another view, so that nested
+  // calls are neither copied nor read again at every level.
+  double evalCallView(std::string_view content, const CallIndex& index);
   class OperatorWalk;
   // An operation that a walk of the operator stage applies on its way back, with the text of its
   // level for a report.
@@ -272,6 +284,10 @@ double combine(char sign, double left, double right);
 // The index of the ")" that brings the depth of the "(" already open to 0, scanning from index
 // `from` (npos when the group is not closed): BorneParenthese's walk, read in text order.
 std::size_t closingParenthesis(std::string_view text, std::size_t from) noexcept;
+
+// The number text of a value this far from the double range's end reads back without an
+// overflow, so its reading needs no report.
+inline bool readsBackSafely(double value) noexcept { return value >= -1e308 && value <= 1e308; }
 
 // The "-" at index `at` follows another "-", blanks aside: TraiterMoinsUnaire's pair.
 bool followsMinus(std::string_view text, std::size_t at) noexcept;

@@ -6,6 +6,7 @@
 
 #include "builtins.h"
 #include "expression_impl.h"
+#include "group_index.h"
 #include "number_forms.h"
 #include "operator_signs.h"
 #include "stage_names.h"
@@ -77,8 +78,8 @@ void ExpressionImpl::traiterOpUnaire(std::string& working, TextCensus& census) {
       std::int32_t close = 0;
       BorneParenthese(working, open, close);
       if (open == 0 || close <= open) throw Error(ErrorKind::InvalidArgument);
-      std::string argument(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1));
-      const double value = builtin->apply(Eval(argument));
+      const double value =
+          builtin->apply(evalArgument(midOf(working, std::int64_t{open} + 1, std::int64_t{close} - open - 1)));
       // Everything from the name to the closing parenthesis goes, whatever stood between them.
       NumberBuffer buffer;
       rewrite(working, census, at, close, formatNumber(value, NumberForm::Number, buffer));
@@ -88,6 +89,83 @@ void ExpressionImpl::traiterOpUnaire(std::string& working, TextCensus& census) {
     working.assign(1, '0');
     census = takeCensus(working);
   }
+}
+
+// The argument of a call that is a call itself, and the calls nested in it: the ")" of each "("
+// and which built-ins occur anywhere in the text.
+struct ExpressionImpl::CallIndex : GroupIndex {
+  CallIndex(std::string_view content, bool copied, std::uint64_t callOutsNow)
+      : GroupIndex(content, copied, callOutsNow) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!kBuiltinInitials.contains(text[i])) continue;
+      if (const Builtin* builtin = builtinAt(text.substr(i))) occurring |= 1U << rankOf(*builtin);
+    }
+  }
+  static unsigned rankOf(const Builtin& builtin) noexcept { return static_cast<unsigned>(&builtin - kBuiltins.data()); }
+  // The built-in whose call `level`, a trimmed part of the text, is, and nothing else, when no
+  // built-in before it in kBuiltins occurs in the text: traiterOpUnaire takes that call first, and
+  // whatever its argument holds goes to the argument's Eval. Null for any other level.
+  const Builtin* soleCall(std::string_view level) const noexcept {
+    const Builtin* builtin = builtinAt(level);
+    if (builtin == nullptr) return nullptr;
+    const std::size_t open = builtin->name.size();
+    if (level.size() <= open + 1 || level[open] != '(' || closingOf(level, open) != level.size() - 1) return nullptr;
+    return (occurring & ((1U << rankOf(*builtin)) - 1)) == 0 ? builtin : nullptr;
+  }
+
+  unsigned occurring = 0;  // bit r: kBuiltins[r] occurs
+};
+
+double ExpressionImpl::evalArgument(std::string_view content) {
+  const std::string_view text = trimmed(content);
+  const Builtin* inner = text.empty() || !kBuiltinInitials.contains(text[0]) ? nullptr : builtinAt(text);
+  if (inner != nullptr && text.size() > inner->name.size() && text[inner->name.size()] == '(') {
+    const CallIndex index(content, !sinks->entries.empty(), censusStamp());
+    return evalCallView(index.text, index);
+  }
+  std::string argument(content);
+  return Eval(argument);
+}
+
+// Eval on a level that is one call: the charge of its text, the argument's value, the call's
+// number text, and on that text steps 3 to 10, which need no copy of it when they would only
+// read it. Any other level, and every level once a sink may have stored a name, is copied and
+// goes through Eval's steps.
+double ExpressionImpl::evalCallView(std::string_view content, const CallIndex& index) {
+  DepthScope level(depth_);
+  std::string working;
+  if (evalRefused(true)) {
+    working.assign(content);
+    report(stage::Eval, ErrorKind::OutOfMemory, working);
+    return 0;
+  }
+  const std::string_view text = trimmed(content);
+  const Builtin* builtin = index.callOuts == censusStamp() ? index.soleCall(text) : nullptr;
+  if (builtin == nullptr) {
+    working.assign(content);
+    return evalSteps(working);
+  }
+  if (const auto charged = failureOf([&] { chargeWork(content.size()); })) {
+    working.assign(content);
+    report(stage::Eval, *charged, working);
+    return 0;
+  }
+  const std::size_t open = builtin->name.size();
+  const double argument = evalCallView(text.substr(open + 1, text.size() - open - 2), index);
+  NumberBuffer buffer;
+  std::string_view number;
+  double value = 0;
+  if (const auto failure =
+          failureOf([&] { number = formatNumber(builtin->apply(argument), NumberForm::Number, buffer, &value); })) {
+    working.assign(text);
+    report(stage::traiterOpUnaire, *failure, working);
+    number = "0";
+    value = 0;
+  }
+  const TextCensus census = takeCensus(number);
+  if (census.functionInitials == 0 && census.variableInitials == 0 && readsBackSafely(value)) return value;
+  working.assign(number);
+  return evalAfterCalls(working);
 }
 
 // The literal walk adds the distance to each occurrence in turn and restarts one character past

@@ -8,6 +8,7 @@
 #endif
 
 #include "expression_impl.h"
+#include "group_index.h"
 #include "number_forms.h"
 #include "stage_names.h"
 #include "text.h"
@@ -37,10 +38,6 @@ std::size_t countOf(__m128i block, char c) noexcept {
   return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
 }
 #endif
-
-// The number text of a value this far from the double range's end reads back without an
-// overflow, so its reading needs no report.
-bool readsBackSafely(double value) noexcept { return value >= -1e308 && value <= 1e308; }
 
 }  // namespace
 
@@ -76,41 +73,6 @@ bool holdsMinusPair(std::string_view text) noexcept {
   }
   return false;
 }
-
-// The content of a group that holds groups of its own, and no built-in and no stored name, so
-// that Eval's steps 2 to 4 leave it and every part of it as they are: the ")" of each of its "(",
-// found in one walk, and the calls out at the time, after which a sink may have stored a name.
-// The content is the working text's own while no sink can reach it, a copy otherwise.
-struct ExpressionImpl::GroupIndex {
-  GroupIndex(std::string_view content, bool copied, std::uint64_t callOutsNow) : callOuts(callOutsNow) {
-    if (copied) own.assign(content);
-    text = copied ? std::string_view(own) : content;
-    closing.resize(text.size());
-    // Each "(" holds the one open before it until its ")" comes.
-    std::uint32_t open = kNoGroup;
-    for (std::uint32_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '(') {
-        closing[i] = open;
-        open = i;
-      } else if (text[i] == ')' && open != kNoGroup) {
-        const std::uint32_t outer = closing[open];
-        closing[open] = i;
-        open = outer;
-      }
-    }
-  }
-  // The index in `view`, a part of the text, of the ")" that closes the "(" at `at`.
-  std::size_t closingOf(std::string_view view, std::size_t at) const noexcept {
-    const auto base = static_cast<std::size_t>(view.data() - text.data());
-    return closing[base + at] - base;
-  }
-
-  static constexpr std::uint32_t kNoGroup = UINT32_MAX;
-  std::string own;
-  std::string_view text;
-  std::vector<std::uint32_t> closing;
-  std::uint64_t callOuts;
-};
 
 // Each pass replaces the leftmost outermost group by its value; the pieces around it are
 // trimmed and joined as they stand, so 2(3) becomes 23.

@@ -62,14 +62,30 @@ double ExpressionImpl::evalIdlePart(std::string& working) {
   return value;
 }
 
-// Steps 1 to 9; a text that is neither numeric nor free of operator signs is left for step 10.
-// A step runs only where the census says the text may hold what it looks for; the substitution
-// stages and traiterParenthese rewrite the text as they find it, and its census is taken again.
-StepsOutcome ExpressionImpl::prepare(std::string& working) {
-  chargeWork(working.size());
-  trimInPlace(working);
+// Eval's steps 3 to 10, under Eval's guard, on a text that traiterOpUnaire has left.
+double ExpressionImpl::evalAfterCalls(std::string& working) {
+  double value = 0;
+  guarded(stage::Eval, working, [&] {
+    const StepsOutcome outcome = steps<false>(working);
+    value = outcome.toOperatorStage ? traiterOpBinaire(working, outcome.census) : outcome.value;
+  });
+  return value;
+}
+
+StepsOutcome ExpressionImpl::prepare(std::string& working) { return steps<true>(working); }
+
+// Steps 1 to 9, or 3 to 9 without `fromStart`; a text that is neither numeric nor free of
+// operator signs is left for step 10. A step runs only where the census says the text may hold
+// what it looks for; the substitution stages and traiterParenthese rewrite the text as they find
+// it, and its census is taken again.
+template <bool fromStart>
+StepsOutcome ExpressionImpl::steps(std::string& working) {
+  if constexpr (fromStart) {
+    chargeWork(working.size());
+    trimInPlace(working);
+  }
   TextCensus census = takeCensus(working);
-  if (census.builtinInitials != 0) {
+  if (fromStart && census.builtinInitials != 0) {
     traiterOpUnaire(working, census);
     refresh(census, working);
   }

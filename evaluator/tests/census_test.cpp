@@ -92,6 +92,18 @@ TEST_P(Census, StepsReadTheTextAndStoresAsASinkLeftThem) {
       // A built-in's argument reports, and the text it stood in is another one.
       {"sin(1/0)+cos(0)", [](Expression& e, std::string&) { e.setExpression("5+sin(0)*2"); }, 0, " 0*2"},
       {"1-(2/0)-3", [](Expression&, std::string& strExpression) { strExpression = "4-(1)"; }, -2, "1-0-3"},
+      // Inside nested calls: the sink stores E, which the number text 1E-20 of the innermost call
+      // then holds; and the text a sink rewrites is that of its own level only.
+      {"sin(sin(sin(1/0+0,00000000000000000001)))",
+       [](Expression& e, std::string&) {
+         const std::string keep = e.expression();
+         e.setExpression("E=3");
+         e.Evaluer();
+         e.setExpression(keep);
+       },
+       -0.61073350824527295, "-0,610733508245273"},
+      {"sin(sin(1-(2/0)-3))", [](Expression&, std::string& strExpression) { strExpression = "4-(1)"; },
+       -0.78907234357288902, "-0,789072343572889"},
   };
   for (const auto& c : cases) {
     Evaluation evaluation(path(), false);

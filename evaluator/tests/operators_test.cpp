@@ -228,6 +228,53 @@ TEST_P(traiterOpUnaire, FailuresSetTheWorkingTextToZero) {
   }
 }
 
+// A call whose argument is a call is evaluated level by level as any call is: the rank of the
+// built-ins, blanks, groups and other terms inside an argument, failures at any level, number
+// texts that hold a stored name, and values whose number texts do not read back.
+TEST_P(traiterOpUnaire, NestedCalls) {
+  struct Case {
+    std::vector<const char*> before;
+    std::string text;
+    double value;
+    const char* stored;
+    std::vector<Report> reports;
+  };
+  const std::string deep = [] {
+    std::string text = "2";
+    for (int i = 0; i < 500; ++i) text = "sin(" + text + ")";
+    return text;
+  }();
+  const Case cases[] = {
+      {{}, "sin(sin(sin(1)))", 0.67843047736074003, " 0,67843047736074", {}},
+      {{}, " sin( sin (sin(1) ) ) ", 0.67843047736074003, " 0,67843047736074", {}},
+      {{}, "cos(sin(cos(1)))", 0.87059041939336901, " 0,870590419393369", {}},  // cos goes first
+      {{}, "sin(cos(sin(1)))", 0.61813407095292705, " 0,618134070952927", {}},
+      // sin goes first inside sqr's argument, and sqr then fails on its number text.
+      {{}, "sin(sqr(sin(0-1)))", 0, " 0", {report("traiterOpUnaire", kInvalid, "sqr(-0.841470984807897)")}},
+      {{}, "sin(sin(1)+1)", 0.96359072454183303, " 0,963590724541833", {}},
+      {{}, "sin(sin((1)))*2", 1.491248283331116, " 0,745624141665558*2", {}},
+      {{}, "sqr(sqr(sqr(-1)))", 0, " 0", {report("traiterOpUnaire", kInvalid, "sqr(-1)")}},
+      {{}, "sqr(sqr(sqr(0-1)))+1", 1, " 0+1", {report("traiterOpUnaire", kInvalid, "sqr(0-1)")}},
+      {{}, "exp(exp(exp(7)))", 1, " 1", {report("traiterOpUnaire", kOverflow, "exp(exp(7))")}},
+      {{}, "sin(exp(exp(6,56456)))", 0.88273805553600904, " 0,882738055536009", {}},  // 1.35E+308 read back
+      {{}, "sin(sin(1/0))", 0, " 0", {report("traiterOpBinaire", kZero, "1/0")}},
+      {{}, "sin(sin(sin(1))", 0, "0", {report("traiterOpUnaire", kInvalid, "sin(sin(sin(1))")}},
+      // The number text 1E-20 meets the variable E.
+      {{"E=3"}, "sin(sin(0,00000000000000000001))", -0.65698659871878895, "-0,656986598718789", {}},
+      {{"E=3"}, "atn(atn(exp(0-50)))", -0.98919767018212401, "-0,989197670182124", {}},
+      {{"s=1"}, "cos(cos(s))", 0.85755321584639299, " 0,857553215846393", {}},
+      {{}, deep, 0.077024802448924901, " 0,0770248024489249", {}},
+  };
+  for (const auto& c : cases) {
+    Evaluation e(path());
+    for (const char* earlier : c.before) ASSERT_TRUE(e.run(earlier).value) << earlier;
+    const Outcome out = e.run(c.text);
+    EXPECT_EQ(out.value, c.value) << c.text;
+    EXPECT_EQ(out.stored, c.stored) << c.text;
+    EXPECT_EQ(out.reports, c.reports) << c.text;
+  }
+}
+
 KORVEL_PATHS_INSTANTIATE(traiterOpBinaire);
 KORVEL_PATHS_INSTANTIATE(DernierePosition);
 KORVEL_PATHS_INSTANTIATE(traiterOpUnaire);
