@@ -5,6 +5,8 @@
 // (one_pass.cpp) alike:
 //
 //   what each byte is                  kCharClassTable, classesOf, classesIn (char_classes.h)
+//   what a working text holds for      TextCensus (text_census.h), taken when the text enters
+//   the steps                          Eval's steps and kept by every rewrite
 //   blanks at the ends of a text       trimmed, trimInPlace (text.h)
 //   numbers                            scanNumeric, numericValue, readNumeric (number_forms.h)
 //   number texts written into a text   formatNumber (number_text.cpp)
@@ -12,7 +14,8 @@
 //   an operation or a number's sign    splitsAt, with isExponentSign and followsOperatorSign
 //                                      (operator_signs.h)
 //   the operations                     combine (operators.cpp)
-//   the ")" that closes a group        closingParenthesis (parentheses.cpp)
+//   the ")" that closes a group        closingParenthesis (parentheses.cpp); for a text read
+//                                      as views at many levels, GroupIndex (group_index.h)
 //   pairs of minus signs               followsMinus, holdsMinusPair, resolveMinusPairs
 //                                      (parentheses.cpp)
 //   points                             PointEnVirgule (pipeline.cpp)
@@ -20,7 +23,7 @@
 //                                      ContientFonction (operators.cpp)
 //   stored names                       NameIndex, FirstOccurrences (name_index.h); what a stage
 //                                      may write beside them, firstWordPart (text.h)
-//   assignments and definitions        EstAffectation, EstDefinition (assignments.cpp)
+//   assignments and definitions        marksOf, EstAffectation, EstDefinition (assignments.cpp)
 //   parameters and arguments           ApparierParametres (assignments.cpp)
 #pragma once
 

@@ -53,8 +53,8 @@ bool ExpressionImpl::ContientFonction(std::string_view text) noexcept {
 
 bool ExpressionImpl::ContientOperateur(std::string_view text) noexcept { return s_operatorSigns.anyIn(text); }
 
-// The one-pass evaluation stands for this stage in the call branch of OnePass::level (see
-// expression_impl.h).
+// The one-pass evaluation stands for this stage in OnePass::callOrName, with the same readers
+// (see expression_impl.h).
 void ExpressionImpl::traiterOpUnaire(std::string& working, TextCensus& census) {
   const auto holdsCall = [&] {
     refresh(census, working);
@@ -419,7 +419,8 @@ void ExpressionImpl::OperatorWalk::reportCopy(std::string_view name, ErrorKind k
   impl_.report(name, kind, copy);
 }
 
-// The one-pass evaluation stands for this stage in OnePass::readRanks (see expression_impl.h).
+// The one-pass evaluation stands for this stage in OnePass::readRanks, with the same readers
+// (see expression_impl.h).
 double ExpressionImpl::traiterOpBinaire(std::string& working, const TextCensus& census) {
   return OperatorWalk(*this, working, census).run();
 }
