@@ -240,8 +240,10 @@ TEST_P(traiterOpUnaire, NestedCalls) {
     std::vector<Report> reports;
   };
   const std::string deep = [] {
-    std::string text = "2";
-    for (int i = 0; i < 500; ++i) text = "sin(" + text + ")";
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "sin(";
+    text += "2";
+    text.append(500, ')');
     return text;
   }();
   const Case cases[] = {
