@@ -91,14 +91,14 @@ void ExpressionImpl::TraiterFonction(std::string& working) {
         const Fonction& fonction = fonctions.at(ordinal);
         const std::int32_t at = narrow32(static_cast<std::int64_t>(next->position) + 1);
         if (++expansions > budget) throw Error(ErrorKind::Overflow);
-        const std::uint64_t callOuts = callOuts_ + storeVersion_;
+        const std::uint64_t callOuts = outsideChanges();
         std::int32_t close = 0;
         std::string body = expandCall(working, fonction, at, close, pairs);
         // The call's bounds are applied to the text as it stands now: a sink may have rewritten it.
         replaceRange(working, at, close, body);
         chargeWork(working.size());
         if (working.size() > bounds_.maxWorkingText) throw Error(ErrorKind::OutOfMemory);
-        if (callOuts == callOuts_ + storeVersion_) {
+        if (callOuts == outsideChanges()) {
           found.replaced(working, static_cast<std::size_t>(at) - 1, static_cast<std::size_t>(close - at) + 1,
                          body.size());
         } else {

@@ -132,6 +132,9 @@ protected:
   // (every one but the left sides that traiterOpBinaire walks) toward the depth and the stack.
   // True when this Eval may not go on.
   bool evalRefused(bool nests) noexcept;
+  // The entry guard of an Eval on a view: when it may not go on, the report carries a copy of the
+  // view's text.
+  bool viewRefused(std::string_view content);
   StepsOutcome prepare(std::string& working);
 
   // operators.cpp: `census` is that of the working text.
@@ -170,14 +173,16 @@ private:
   double evalAfterCalls(std::string& working);
   StepsOutcome finishSteps(std::string& working, TextCensus census);
 
-  // What the census of a text depends on besides the text: the call outs, and the names stored.
-  std::uint64_t censusStamp() const noexcept { return callOuts_ + storeVersion_; }
+  // Moves whenever something outside a stage may have changed a text or a store: a report
+  // delivered to the sinks, a name stored. What a stage learnt of a text (its census, its index of
+  // groups or of names) holds while this has not moved.
+  std::uint64_t outsideChanges() const noexcept { return callOuts_ + storeVersion_; }
   TextCensus takeCensus(std::string_view text) const noexcept {
-    return TextCensus::of(text, fonctions.names(), memoires.names(), censusStamp());
+    return TextCensus::of(text, fonctions.names(), memoires.names(), outsideChanges());
   }
   // The census taken again if a call out came after it.
   void refresh(TextCensus& census, std::string_view working) const noexcept {
-    if (census.stamp != censusStamp()) census = takeCensus(working);
+    if (census.stamp != outsideChanges()) census = takeCensus(working);
   }
   // replaceRange, with the census of `working` kept.
   void rewrite(std::string& working, TextCensus& census, std::int64_t first, std::int64_t last,

@@ -120,7 +120,7 @@ double ExpressionImpl::evalArgument(std::string_view content) {
   const std::string_view text = trimmed(content);
   const Builtin* inner = text.empty() || !kBuiltinInitials.contains(text[0]) ? nullptr : builtinAt(text);
   if (inner != nullptr && text.size() > inner->name.size() && text[inner->name.size()] == '(') {
-    const CallIndex index(content, !sinks->entries.empty(), censusStamp());
+    const CallIndex index(content, !sinks->entries.empty(), outsideChanges());
     return evalCallView(index.text, index);
   }
   std::string argument(content);
@@ -133,14 +133,10 @@ double ExpressionImpl::evalArgument(std::string_view content) {
 // goes through Eval's steps.
 double ExpressionImpl::evalCallView(std::string_view content, const CallIndex& index) {
   DepthScope level(depth_);
+  if (viewRefused(content)) return 0;
   std::string working;
-  if (evalRefused(true)) {
-    working.assign(content);
-    report(stage::Eval, ErrorKind::OutOfMemory, working);
-    return 0;
-  }
   const std::string_view text = trimmed(content);
-  const Builtin* builtin = index.callOuts == censusStamp() ? index.soleCall(text) : nullptr;
+  const Builtin* builtin = index.callOuts == outsideChanges() ? index.soleCall(text) : nullptr;
   if (builtin == nullptr) {
     working.assign(content);
     return evalSteps(working);
@@ -406,7 +402,7 @@ ExpressionImpl::OperatorWalk::Split ExpressionImpl::OperatorWalk::findSplit(Base
 // base: its census is then taken again. The base's text itself is the walk's own while sinks are
 // connected, and no sink rewrites it.
 bool ExpressionImpl::OperatorWalk::holdsNothing(Base& base) {
-  if (!base.idleKnown || base.census.stamp != impl_.censusStamp()) {
+  if (!base.idleKnown || base.census.stamp != impl_.outsideChanges()) {
     impl_.refresh(base.census, base.text);
     base.idle = impl_.holdsNothingToRewrite(base.text, base.census);
     base.idleKnown = true;

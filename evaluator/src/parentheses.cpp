@@ -90,7 +90,7 @@ void ExpressionImpl::traiterParenthese(std::string& working) {
       double value = 0;
       if (content.find('(') != std::string_view::npos && !ContientFonction(content) &&
           !fonctions.names().occursIn(content) && !memoires.names().occursIn(content)) {
-        const GroupIndex index(content, !sinks->entries.empty(), callOuts_ + storeVersion_);
+        const GroupIndex index(content, !sinks->entries.empty(), outsideChanges());
         value = evalView(index.text, index);
       } else {
         std::string copy(content);
@@ -109,13 +109,9 @@ void ExpressionImpl::traiterParenthese(std::string& working) {
 // stored a name, the content is copied and evaluated as the stages evaluate any group.
 double ExpressionImpl::evalView(std::string_view content, const GroupIndex& index) {
   DepthScope level(depth_);
+  if (viewRefused(content)) return 0;
   std::string working;
-  if (evalRefused(true)) {
-    working.assign(content);
-    report(stage::Eval, ErrorKind::OutOfMemory, working);
-    return 0;
-  }
-  if (index.callOuts != callOuts_ + storeVersion_) {
+  if (index.callOuts != outsideChanges()) {
     working.assign(content);
     return evalSteps(working);
   }

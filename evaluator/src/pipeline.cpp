@@ -29,6 +29,13 @@ double ExpressionImpl::Eval(std::string& working) {
   return evalSteps(working);
 }
 
+bool ExpressionImpl::viewRefused(std::string_view content) {
+  if (!evalRefused(true)) return false;
+  std::string copy(content);
+  report(stage::Eval, ErrorKind::OutOfMemory, copy);
+  return true;
+}
+
 bool ExpressionImpl::evalRefused(bool nests) noexcept {
   ++evalCalls_;
   return evalCalls_ > bounds_.maxEvalCalls || (nests && (depth_ > bounds_.maxNesting || stackNearlyExhausted()));
@@ -133,7 +140,7 @@ bool ExpressionImpl::holdsNothingToRewrite(std::string_view text, const TextCens
 // taken, so the part replaced is the one counted.
 void ExpressionImpl::rewrite(std::string& working, TextCensus& census, std::int64_t first, std::int64_t last,
                              std::string_view with) const {
-  if (census.stamp != censusStamp()) {
+  if (census.stamp != outsideChanges()) {
     replaceRange(working, first, last, with);
     census = takeCensus(working);
     return;

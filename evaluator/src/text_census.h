@@ -40,8 +40,9 @@ struct TextCensus {
     variableInitials += added.variableInitials - removed.variableInitials;
   }
 
-  // The text gained `count` bytes `c` where a step wrote them in place of others: a "+" that
-  // joins two operands, a comma in place of a point. Either may begin a stored name.
+  // The text gained `count` bytes `c`, which count as initials of the stores' names they begin:
+  // read from a text, or written by a step in place of others (a "+" that joins two operands, a
+  // comma in place of a point).
   void gained(char c, std::uint32_t count, const NameIndex& functions, const NameIndex& variables) noexcept {
     if (!functions.empty() && functions.isInitial(c)) functionInitials += count;
     if (!variables.empty() && variables.isInitial(c)) variableInitials += count;
@@ -87,11 +88,8 @@ inline TextCensus TextCensus::of(std::string_view text, const NameIndex& functio
     census.operatorSigns += lane(lanes, 3);
     census.builtinInitials += lane(lanes, 4);
   }
-  if (!functions.empty()) {
-    for (const char c : text) census.functionInitials += functions.isInitial(c) ? 1 : 0;
-  }
-  if (!variables.empty()) {
-    for (const char c : text) census.variableInitials += variables.isInitial(c) ? 1 : 0;
+  if (!functions.empty() || !variables.empty()) {
+    for (const char c : text) census.gained(c, 1, functions, variables);
   }
   return census;
 }
